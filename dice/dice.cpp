@@ -1,0 +1,38 @@
+#include "dice/dice.hpp"
+
+#include "console/console.hpp"
+
+namespace gravemoor {
+
+void seed(std::uint32_t value) { dice_roller.state = value; }
+
+std::int32_t next() {
+  // A linear congruential step in unsigned arithmetic, so the wrap-around
+  // modulo 2^32 is defined. Bits 16 to 30 are the result: the low bits of
+  // such a generator repeat with short periods.
+  dice_roller.state = dice_roller.state * 1103515245U + 12345U;
+  return static_cast<std::int32_t>((dice_roller.state >> 16U) & 0x7FFFU);
+}
+
+std::int32_t roll(std::int32_t sides) { return next() % sides + 1; }
+
+std::uint32_t parse_seed(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_space(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10U + static_cast<std::uint32_t>(text[i] - '0');
+  }
+  if (negative) value = 0U - value;
+  // The absolute value of `value` read as a signed 32-bit number, computed
+  // without signed overflow: 0x80000000 negates to itself.
+  if ((value & 0x80000000U) != 0) value = 0U - value;
+  return value;
+}
+
+}  // namespace gravemoor

@@ -19,14 +19,15 @@ execute_process(
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
   RESULT_VARIABLE status
   OUTPUT_VARIABLE log
-  ERROR_VARIABLE log
-  TIMEOUT 300)
+  ERROR_VARIABLE log)
 # wineboot returns before wine's background processes have finished and
 # the registry is written out: wait for the server to end, so that the
 # tests start from a prefix that is complete and from no running wine.
+# Neither wait has a deadline of its own: on a busy machine wine is slow,
+# not broken.
 if(GRAVEMOOR_WINESERVER)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${GRAVEMOOR_WINEPREFIX}
-                          ${GRAVEMOOR_WINESERVER} -w TIMEOUT 60)
+                          ${GRAVEMOOR_WINESERVER} -w)
 endif()
 if(NOT status EQUAL 0 OR NOT EXISTS ${GRAVEMOOR_WINEPREFIX}/system.reg)
   message(WARNING "Making the wine prefix failed (${status}):\n${log}")

@@ -3,8 +3,9 @@
 # a file of the user's, by an absolute path or a relative one, or the
 # checkout itself, it refuses, and that file and the checkout survive; an
 # earlier output of its own survives a run that stops before it is done.
-# The script runs from a copy of its checkout, with a cmake that fails at
-# once ahead on the PATH, so that it builds nothing whatever it decides.
+# The script runs from a copy of its checkout, with a git and a cmake that
+# fail at once ahead on the PATH, so that it builds nothing whatever it
+# decides, and calls no real git (a source release has none).
 #
 #   dist_test.sh SOURCE_DIR
 set -eu
@@ -16,8 +17,10 @@ mkdir -p "$checkout/packaging" "$checkout/.git" "$work/bin" "$work/mine" "$work/
 cp "$source_dir/packaging/dist.sh" "$checkout/packaging/"
 echo "ref: refs/heads/main" >"$checkout/.git/HEAD"
 echo "work not yet committed" >"$checkout/NOTES"
-printf '#!/bin/sh\necho "cmake was called" >&2\nexit 1\n' >"$work/bin/cmake"
-chmod +x "$work/bin/cmake"
+for tool in git cmake; do
+  printf '#!/bin/sh\necho "%s was called" >&2\nexit 1\n' "$tool" >"$work/bin/$tool"
+  chmod +x "$work/bin/$tool"
+done
 echo "the user's own" >"$work/mine/letter.txt"
 echo "an earlier game" >"$work/earlier/gravemoor.html"
 (cd "$work/earlier" && sha256sum gravemoor.html >SHA256SUMS)

@@ -146,7 +146,10 @@ bool is_terminal(int fd) { return ::_isatty(fd) != 0; }
 
 namespace system {
 
-long read_some(int fd, std::span<char> buffer) {
+long read_some(int fd, std::span<char> buffer, bool& cut) {
+  // A pipe in message mode keeps the rest of a long message for the next
+  // read: nothing is cut here.
+  cut = false;
   const auto read = [&] {
     ::SetLastError(ERROR_SUCCESS);
     return ::_read(fd, buffer.data(), static_cast<unsigned int>(buffer.size()));

@@ -98,8 +98,8 @@ long read_some(int fd, std::span<char> buffer, bool& cut) {
   const bool records = is_record_socket(fd);
   for (;;) {
     cut = false;
-    const ssize_t got = records ? receive_record(fd, buffer, cut)
-                                : ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got =
+        records ? receive_record(fd, buffer, cut) : ::read(fd, buffer.data(), buffer.size());
     if (got > 0) return got;
     if (got == 0) {
       if (!is_raw_terminal(fd)) return 0;

@@ -117,8 +117,7 @@ TEST(Streams, ARecordLongerThanABlockIsNeverCutSilently) {
       close(ends[0]);
       close(ends[1]);
       const std::string label = std::to_string(type) + (name_first ? " name first" : "");
-      EXPECT_EQ(name_first ? transcript("seed-0") : seed_0_with_name(""), slurp(out.fd()))
-          << label;
+      EXPECT_EQ(name_first ? transcript("seed-0") : seed_0_with_name(""), slurp(out.fd())) << label;
       EXPECT_EQ(name_first ? "" : "gravemoor: read error: Message too long\n", slurp(err.fd()))
           << label;
       EXPECT_EQ(name_first ? 0 : 1, ended.status) << label;

@@ -82,9 +82,8 @@ HANDLE nowait_named_pipe(HANDLE& ours) {
   wchar_t name[64];
   (void)std::swprintf(name, 64, L"\\\\.\\pipe\\wide_run-%lu", GetCurrentProcessId());
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const HANDLE theirs =
-      CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 64, 64, 0,
-                       &inherited);
+  const HANDLE theirs = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT,
+                                         1, 64, 64, 0, &inherited);
   ours = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   return theirs;
 }
@@ -108,8 +107,9 @@ int wmain(int argc, wchar_t** argv) {
   const bool nowait_named = argc > 1 && std::wcscmp(argv[1], L"--nowait-named") == 0;
   if (no_input || nowait || nowait_named) ++first;
   if (first >= argc) {
-    (void)std::fputws(L"usage: wide_run.exe [--no-input | --nowait | --nowait-named] PROGRAM [ARGUMENT]...\n",
-                      stderr);
+    (void)std::fputws(
+        L"usage: wide_run.exe [--no-input | --nowait | --nowait-named] PROGRAM [ARGUMENT]...\n",
+        stderr);
     return 255;
   }
   std::wstring line;

@@ -48,8 +48,8 @@ std::wstring read_line(HANDLE input) {
       bytes += byte;
     }
     const int size = static_cast<int>(bytes.size());
-    line.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size,
-                                                             nullptr, 0)));
+    line.resize(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0)));
     (void)MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, line.data(),
                               static_cast<int>(line.size()));
   }

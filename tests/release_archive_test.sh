@@ -69,27 +69,34 @@ case $archive in
   *.zip)
     # What a player hands play.exe is data: an argument that cmd.exe would
     # run commands from plays the game of 5 and creates no pwned.txt; a
-    # typed seed with quotes inside reaches the game as typed (the game of
-    # 5), and the name piped after it on the same pipe stays the game's.
-    # After the game, an empty line and the wait for a key.
+    # typed seed with blanks and quotes inside reaches the game as one
+    # argument, as typed (the game of 5), and the name piped after it on
+    # the same pipe stays the game's. After the game, an empty line and
+    # the wait for a key.
     crlf() { sed 's/$/\r/' "$@"; }
     pause='\r\nPress any key to continue . . . \r\n'
     { crlf "$transcripts/seed-5.txt"; printf "$pause"; } >"$work/expected"
     { printf 'Seed (a number; the same seed plays the same game): \r\n'
       cat "$work/expected"; } >"$work/expected-prompt"
     run=0
-    for case in '5' '5"&echo PWNED>pwned.txt&"' '5^&echo PWNED^>pwned.txt' ''; do
+    for case in 'argument:5' 'argument:5"&echo PWNED>pwned.txt&"' 'argument:5^&echo PWNED^>pwned.txt' \
+      'typed:5" "6' 'typed:5 "6" 7'; do
       run=$((run + 1))
-      if [ -n "$case" ]; then
-        (cd "$played" && printf 'Ann\r\n' | "$@" play.exe "$case" >"$work/run-$run" 2>"$work/errors")
+      text=${case#*:}
+      status=0
+      if [ "${case%%:*}" = argument ]; then
+        (cd "$played" && printf 'Ann\r\n' | "$@" play.exe "$text" >"$work/run-$run" 2>"$work/errors") ||
+          status=$?
         expected=$work/expected
       else
-        (cd "$played" && printf '5" "6\r\nAnn\r\n' | "$@" play.exe >"$work/run-$run" 2>"$work/errors")
+        (cd "$played" && printf '%s\r\nAnn\r\n' "$text" | "$@" play.exe >"$work/run-$run" 2>"$work/errors") ||
+          status=$?
         expected=$work/expected-prompt
       fi
+      [ "$status" = 0 ] || fail "play.exe, $case: exit status $status"
       cmp "$expected" "$work/run-$run" ||
-        fail "play.exe [$case]: other output than the game's:" "$(cat "$work/run-$run")"
-      [ ! -s "$work/errors" ] || fail "play.exe [$case] wrote errors:" "$(cat "$work/errors")"
+        fail "play.exe, $case: other output than the game's:" "$(cat "$work/run-$run")"
+      [ ! -s "$work/errors" ] || fail "play.exe, $case: errors:" "$(cat "$work/errors")"
     done
     [ -z "$(find "$work" -name pwned.txt)" ] || fail "an argument of play.exe ran a command"
     ;;

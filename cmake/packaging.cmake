@@ -58,10 +58,18 @@ endif()
 
 # The releases for machines without Debian, made by the static and mingw
 # workflows as their last step: a tarball of the static game with its
-# manual page, and a zip of the Windows one with play.cmd, the text on
-# playing and the manual page as plain text; each with the README and the
-# licence.
+# manual page, and a zip of the Windows one with its launcher play.exe, the
+# text on playing and the manual page as plain text; each with the README
+# and the licence.
 if(WIN32)
+  # A program and not a batch file: cmd.exe expands a batch file's
+  # arguments and typed lines into the commands it then parses, so a seed
+  # could run commands; this program hands the seed over as one argument.
+  add_executable(gravemoor_play ${PROJECT_SOURCE_DIR}/packaging/windows/play.cpp)
+  set_target_properties(gravemoor_play PROPERTIES OUTPUT_NAME play)
+  target_link_options(gravemoor_play PRIVATE -municode)
+  target_link_libraries(gravemoor_play PRIVATE gravemoor_warnings)
+  gravemoor_harden(gravemoor_play)
   find_program(GRAVEMOOR_GROFF groff REQUIRED)
   set(manual_text ${PROJECT_BINARY_DIR}/manual.txt)
   add_custom_command(
@@ -70,26 +78,27 @@ if(WIN32)
     DEPENDS ${man_page}
     COMMENT "The manual page as plain text")
   set(archive release_zip zip windows-x86_64)
-  set(texts ${PROJECT_SOURCE_DIR}/packaging/windows/play.cmd
+  set(program_targets gravemoor gravemoor_play)
+  set(files "")
+  set(texts ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
             ${PROJECT_SOURCE_DIR}/packaging/windows/how-to-play.txt ${manual_text})
 elseif(GRAVEMOOR_STATIC)
   set(archive release_tarball tar.gz linux-x86_64)
+  set(program_targets gravemoor)
+  set(files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${man_page})
   set(texts "")
 endif()
 if(archive)
   list(POP_FRONT archive target format platform)
   set(name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
-  set(files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE)
-  if(NOT WIN32)
-    list(APPEND files ${man_page})
-  endif()
+  list(TRANSFORM program_targets REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE programs)
   add_custom_target(
     ${target}
     COMMAND
-      ${CMAKE_COMMAND} -DFORMAT=${format} -DNAME=${name} -DGAME=$<TARGET_FILE:gravemoor>
+      ${CMAKE_COMMAND} -DFORMAT=${format} -DNAME=${name} "-DPROGRAMS=${programs}"
       -DSTRIP=${CMAKE_STRIP} "-DFILES=${files}" "-DTEXTS=${texts}"
       -DSOURCE_DATE_EPOCH=${GRAVEMOOR_SOURCE_DATE_EPOCH} -DOUTPUT=${PROJECT_BINARY_DIR}/${name}.${format}
       -P ${PROJECT_SOURCE_DIR}/cmake/release_archive.cmake
-    DEPENDS gravemoor ${manual_text}
+    DEPENDS ${program_targets} ${manual_text}
     VERBATIM)
 endif()

@@ -3,23 +3,27 @@
 #
 #   FORMAT    tar.gz (the static Linux game) or zip (the Windows game)
 #   NAME      the archive's one folder, and its name before the extension
-#   GAME      the built game, stored under its own file name, stripped
+#   PROGRAMS  the built game (and on Windows its launcher), each stored
+#             under its own file name, stripped
 #   STRIP     the strip of the game's toolchain
 #   FILES     files stored as they are (README, licence, manual page)
-#   TEXTS     text files stored with CR LF line breaks, for Windows: cmd.exe
-#             misreads a batch file without them, and older Notepads show
-#             one long line
+#   TEXTS     text files stored with CR LF line breaks, for Windows: older
+#             Notepads show a text without them as one long line
 #   SOURCE_DATE_EPOCH  the time every entry carries
 #   OUTPUT    the archive to write
 #
-# The same inputs give the same bytes wherever they were built: the game
-# loses its symbols, debug information and the compiler's notes (which name
-# the build folder) and takes SOURCE_DATE_EPOCH as a Windows executable's
-# time of linking; every entry has that one time, a fixed mode and, in the
+# The same inputs give the same bytes wherever they were built: each
+# program loses its symbols and debug information (which name the build
+# folder), and an ELF game the .comment section, where the compiler names
+# itself. What stays names no folder: an ELF game's .note sections (its
+# build ID, ABI tag and processor features), and in a Windows executable's
+# .rdata, where strip cannot reach, the compiler's name and version for
+# each object of the program and its runtime. A Windows executable takes
+# SOURCE_DATE_EPOCH as its time of linking; every entry has that one time, a fixed mode and, in the
 # tarball, owner and group 0, in name order; gzip -n stores no time and no
 # name, and zip -X no owner or extra times.
 cmake_minimum_required(VERSION 3.25)
-foreach(required FORMAT NAME GAME STRIP SOURCE_DATE_EPOCH OUTPUT)
+foreach(required FORMAT NAME PROGRAMS STRIP SOURCE_DATE_EPOCH OUTPUT)
   if(NOT ${required})
     message(FATAL_ERROR "release_archive.cmake: ${required} is not set")
   endif()
@@ -31,11 +35,15 @@ set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
 get_filename_component(stage ${OUTPUT}.stage ABSOLUTE)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage}/${NAME})
-get_filename_component(game_name ${GAME} NAME)
-execute_process(COMMAND ${STRIP} --strip-all --remove-section=.comment --remove-section=.note
-                        ${GAME} -o ${stage}/${NAME}/${game_name} COMMAND_ERROR_IS_FATAL ANY)
-file(CHMOD ${stage}/${NAME}/${game_name} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(program_names "")
+foreach(program IN LISTS PROGRAMS)
+  get_filename_component(program_name ${program} NAME)
+  list(APPEND program_names ${NAME}/${program_name})
+  execute_process(COMMAND ${STRIP} --strip-all --remove-section=.comment ${program}
+                          -o ${stage}/${NAME}/${program_name} COMMAND_ERROR_IS_FATAL ANY)
+  file(CHMOD ${stage}/${NAME}/${program_name} FILE_PERMISSIONS OWNER_READ OWNER_WRITE
+             OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
 foreach(file IN LISTS FILES)
   get_filename_component(file_name ${file} NAME)
   file(COPY_FILE ${file} ${stage}/${NAME}/${file_name})
@@ -49,7 +57,7 @@ endforeach()
 file(GLOB entries RELATIVE ${stage} ${stage}/${NAME}/*)
 list(SORT entries)
 foreach(entry IN LISTS entries)
-  if(NOT entry MATCHES "/${game_name}$")
+  if(NOT entry IN_LIST program_names)
     file(CHMOD ${stage}/${entry} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endif()
 endforeach()

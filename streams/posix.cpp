@@ -7,13 +7,16 @@
 #include "streams/standard_streams.hpp"
 #include "streams/system.hpp"
 
-// WASI has no terminal modes to ask about. (Asked by name: a WASI
-// toolchain may find the build machine's own termios.h.)
+// WASI has no terminal modes to ask about, nor sockets of records. (Asked
+// by name: a WASI toolchain may find the build machine's own termios.h.)
 #if !defined(__wasi__)
+#include <sys/socket.h>
 #include <termios.h>
 #define GRAVEMOOR_HAVE_TERMIOS 1
+#define GRAVEMOOR_HAVE_RECORDS 1
 #else
 #define GRAVEMOOR_HAVE_TERMIOS 0
+#define GRAVEMOOR_HAVE_RECORDS 0
 #endif
 
 namespace gravemoor {
@@ -47,6 +50,36 @@ bool is_raw_terminal(int fd) {
 #endif
 }
 
+// A socket of datagrams or sequenced packets hands out one record a read
+// and throws away what of it does not fit: such a read must say so.
+bool is_record_socket(int fd) {
+#if GRAVEMOOR_HAVE_RECORDS
+  int type = 0;
+  socklen_t size = sizeof type;
+  return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 &&
+         (type == SOCK_DGRAM || type == SOCK_SEQPACKET);
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+// read(), on a record socket, and `cut` set when the record was longer.
+ssize_t receive_record(int fd, std::span<char> buffer, bool& cut) {
+#if GRAVEMOOR_HAVE_RECORDS
+  iovec part{buffer.data(), buffer.size()};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  const ssize_t got = ::recvmsg(fd, &message, 0);
+  cut = got >= 0 && (message.msg_flags & MSG_TRUNC) != 0;
+  return got;
+#else
+  cut = false;
+  return ::read(fd, buffer.data(), buffer.size());
+#endif
+}
+
 }  // namespace
 
 // POSIX descriptors are byte streams already.
@@ -61,9 +94,12 @@ bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 namespace system {
 
-long read_some(int fd, std::span<char> buffer) {
+long read_some(int fd, std::span<char> buffer, bool& cut) {
+  const bool records = is_record_socket(fd);
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    cut = false;
+    const ssize_t got =
+        records ? receive_record(fd, buffer, cut) : ::read(fd, buffer.data(), buffer.size());
     if (got > 0) return got;
     if (got == 0) {
       if (!is_raw_terminal(fd)) return 0;

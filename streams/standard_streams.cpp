@@ -2,6 +2,8 @@
 // the reads, writes and seeks themselves are the platform's (system.hpp).
 #include "streams/standard_streams.hpp"
 
+#include <cerrno>
+
 #include "streams/system.hpp"
 
 namespace gravemoor {
@@ -14,8 +16,13 @@ void drain_to_descriptor(void* context, std::string_view bytes) {
 
 int read_from_descriptor(void* context) {
   auto& source = *static_cast<DescriptorSource*>(context);
+  if (source.next == source.end && source.cut && !source.at_end) {
+    // Reading on would skip the rest of the record: that is a read fault.
+    source.at_end = true;
+    source.error = EMSGSIZE;
+  }
   if (source.next == source.end && !source.at_end) {
-    const long got = system::read_some(source.fd, source.buffer);
+    const long got = system::read_some(source.fd, source.buffer, source.cut);
     if (got > 0) {
       source.next = 0;
       source.end = static_cast<std::size_t>(got);

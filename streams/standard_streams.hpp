@@ -57,6 +57,9 @@ struct DescriptorSource {
   bool at_end = false;        // end of input, or a read error
   bool can_give_back = true;  // false once the descriptor refused to seek
   int error = 0;              // an errno value: the read error that ended the input
+  // The block came in a record longer than the buffer, whose rest is
+  // lost: the block is handed out, and reading past it is an error.
+  bool cut = false;
   std::array<char, 256> buffer;
 };
 

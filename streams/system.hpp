@@ -12,8 +12,10 @@ namespace gravemoor::system {
 
 // Reads up to buffer.size() bytes from `fd` into `buffer`, waiting however
 // long it takes for at least one. Returns how many came, 0 at the end of
-// the input, or a read error as a negative errno value.
-long read_some(int fd, std::span<char> buffer);
+// the input, or a read error as a negative errno value. Sets `cut` when
+// they came in a record (a datagram) longer than the buffer, whose rest
+// the system has thrown away.
+long read_some(int fd, std::span<char> buffer, bool& cut);
 
 // Writes all of `bytes` to `fd`, line breaks as the platform's text streams
 // write them, waiting however long the descriptor takes. Returns 0, or the

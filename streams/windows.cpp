@@ -57,18 +57,29 @@ HANDLE handle_of(int fd) {
 // go on: a read fails with ERROR_NO_DATA, a write takes nothing. Windows
 // cannot sleep until an anonymous pipe is ready, so `call` is made again
 // with the handle in waiting mode, which then gets its own mode back.
+// `call` returns true once it has got somewhere (or failed for good).
 // Returns false, without calling, for any other handle.
+//
+// Asking the mode needs the right to read the handle's attributes, which
+// the server end of a named pipe open for writing alone lacks: such a
+// handle reads nothing, so its read mode cannot matter, and bytes are what
+// it is taken to be in. A handle that may not change its mode either is
+// tried again, a moment apart, until it goes on.
 template <class Call>
 bool call_waiting(HANDLE handle, Call call) {
-  DWORD mode = 0;
-  if (::GetNamedPipeHandleState(handle, &mode, nullptr, nullptr, nullptr, nullptr, 0) == 0 ||
+  if (::GetFileType(handle) != FILE_TYPE_PIPE) return false;
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (::GetNamedPipeHandleState(handle, &mode, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
       (mode & PIPE_NOWAIT) == 0) {
     return false;
   }
   DWORD waiting = mode & ~DWORD{PIPE_NOWAIT};
-  ::SetNamedPipeHandleState(handle, &waiting, nullptr, nullptr);
-  call();
-  ::SetNamedPipeHandleState(handle, &mode, nullptr, nullptr);
+  if (::SetNamedPipeHandleState(handle, &waiting, nullptr, nullptr) != 0) {
+    call();
+    ::SetNamedPipeHandleState(handle, &mode, nullptr, nullptr);
+    return true;
+  }
+  while (!call()) ::Sleep(1);
   return true;
 }
 
@@ -86,7 +97,12 @@ int write_exactly(int fd, std::string_view bytes) {
     DWORD written = 0;
     const auto write = [&] { return ::WriteFile(handle, bytes.data(), count, &written, nullptr); };
     BOOL wrote = write();
-    if (wrote != 0 && written == 0) call_waiting(handle, [&] { wrote = write(); });
+    if (wrote != 0 && written == 0) {
+      call_waiting(handle, [&] {
+        wrote = write();
+        return wrote == 0 || written > 0;
+      });
+    }
     if (wrote == 0) return write_errno(::GetLastError());
     if (written == 0) return EIO;  // a device that takes nothing would keep us here forever
     bytes.remove_prefix(written);
@@ -130,7 +146,10 @@ bool is_terminal(int fd) { return ::_isatty(fd) != 0; }
 
 namespace system {
 
-long read_some(int fd, std::span<char> buffer) {
+long read_some(int fd, std::span<char> buffer, bool& cut) {
+  // A pipe in message mode keeps the rest of a long message for the next
+  // read: nothing is cut here.
+  cut = false;
   const auto read = [&] {
     ::SetLastError(ERROR_SUCCESS);
     return ::_read(fd, buffer.data(), static_cast<unsigned int>(buffer.size()));
@@ -138,7 +157,10 @@ long read_some(int fd, std::span<char> buffer) {
   for (;;) {
     int got = read();
     if (got < 0 && ::GetLastError() == ERROR_NO_DATA) {
-      call_waiting(handle_of(fd), [&] { got = read(); });
+      call_waiting(handle_of(fd), [&] {
+        got = read();
+        return got >= 0 || ::GetLastError() != ERROR_NO_DATA;
+      });
     }
     // 0 is also where the writer of a pipe has gone: the runtime reads
     // ERROR_BROKEN_PIPE as the end of input.

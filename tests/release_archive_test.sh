@@ -1,15 +1,16 @@
 #!/bin/sh
 # A release archive as a player gets it: made twice, in other time zones,
 # under other umasks and a second apart, it is the same bytes; it holds
-# one folder with exactly the files it should, a game stripped of every
-# trace of the build folder; and unpacked into a folder whose path holds
-# a space and a "!", it plays the transcripts' games.
+# one folder with exactly the files it should, programs stripped of every
+# trace of the build folder and, in the zip, texts with CR LF line breaks;
+# and unpacked into a folder whose path holds a space and a "!", it plays
+# the transcripts' games.
 #
 #   release_archive_test.sh BUILD_DIR TARGET ARCHIVE TRANSCRIPTS [EMULATOR...]
 #
 # TARGET is release_tarball (the static Linux game, played directly) or
-# release_zip (the Windows game, played through play.cmd under EMULATOR,
-# the wine command).
+# release_zip (the Windows game, played through its launcher play.exe
+# under EMULATOR, the wine command).
 set -eu
 build=$1 target=$2 archive=$3 transcripts=$4
 shift 4
@@ -44,14 +45,20 @@ EOF
     ;;
   *.zip)
     unzip -Z1 "$build/$archive" >"$work/listing"
-    printf "$folder/%s\n" LICENSE README.md gravemoor.exe how-to-play.txt manual.txt play.cmd \
+    printf "$folder/%s\n" LICENSE README.md gravemoor.exe how-to-play.txt manual.txt play.exe \
       >"$work/expected"
     unzip -q "$build/$archive" -d "$work/a game's folder!"
     game=$played/gravemoor.exe
+    for text in LICENSE README.md how-to-play.txt manual.txt; do
+      sed 's/\r$//; s/$/\r/' "$played/$text" | cmp -s - "$played/$text" ||
+        fail "$text has a line without CR LF"
+    done
     ;;
 esac
 diff -u "$work/expected" "$work/listing" || fail "$archive holds other files"
-! grep -qF "$build" "$game" || fail "the archive's game names the build folder"
+for program in "$game" "$played/play.exe"; do
+  [ ! -e "$program" ] || ! grep -qF "$build" "$program" || fail "$program names the build folder"
+done
 
 # What the player sees, in the transcripts' bytes.
 case $archive in
@@ -60,23 +67,38 @@ case $archive in
     cmp "$transcripts/seed-5.txt" "$work/played" || fail "the unpacked game plays another game"
     ;;
   *.zip)
-    # With the seed as play.cmd's argument, the name comes from the pipe;
-    # without, play.cmd asks for the seed and the game, at the end of its
-    # input, plays nameless. Then an empty line and the pause, whose words
-    # differ between Windows and wine.
+    # What a player hands play.exe is data: an argument that cmd.exe would
+    # run commands from plays the game of 5 and creates no pwned.txt; a
+    # typed seed with blanks and quotes inside reaches the game as one
+    # argument, as typed (the game of 5), and the name piped after it on
+    # the same pipe stays the game's. After the game, an empty line and
+    # the wait for a key.
     crlf() { sed 's/$/\r/' "$@"; }
-    (cd "$played" && printf 'Ann\r\n' | "$@" cmd /c play.cmd 5 >"$work/by-argument" 2>"$work/errors")
-    { crlf "$transcripts/seed-5.txt"; printf '\r\n'; } >"$work/expected"
-    (cd "$played" && printf '0\r\n' | "$@" cmd /c play.cmd >"$work/by-prompt" 2>>"$work/errors")
+    pause='\r\nPress any key to continue . . . \r\n'
+    { crlf "$transcripts/seed-5.txt"; printf "$pause"; } >"$work/expected"
     { printf 'Seed (a number; the same seed plays the same game): \r\n'
-      crlf "$transcripts/seed-0-nameless.txt"; printf '\r\n'; } >"$work/expected-prompt"
-    for run in by-argument:expected by-prompt:expected-prompt; do
-      size=$(wc -c <"$work/${run#*:}")
-      head -c "$size" "$work/${run%:*}" | cmp - "$work/${run#*:}" ||
-        fail "play.cmd ${run%:*}: other output than the game's:" "$(cat "$work/${run%:*}")"
-      [ "$(wc -c <"$work/${run%:*}")" -gt "$size" ] || fail "play.cmd ${run%:*}: no pause"
+      cat "$work/expected"; } >"$work/expected-prompt"
+    run=0
+    for case in 'argument:5' 'argument:5"&echo PWNED>pwned.txt&"' 'argument:5^&echo PWNED^>pwned.txt' \
+      'typed:5" "6' 'typed:5 "6" 7'; do
+      run=$((run + 1))
+      text=${case#*:}
+      status=0
+      if [ "${case%%:*}" = argument ]; then
+        (cd "$played" && printf 'Ann\r\n' | "$@" play.exe "$text" >"$work/run-$run" 2>"$work/errors") ||
+          status=$?
+        expected=$work/expected
+      else
+        (cd "$played" && printf '%s\r\nAnn\r\n' "$text" | "$@" play.exe >"$work/run-$run" 2>"$work/errors") ||
+          status=$?
+        expected=$work/expected-prompt
+      fi
+      [ "$status" = 0 ] || fail "play.exe, $case: exit status $status"
+      cmp "$expected" "$work/run-$run" ||
+        fail "play.exe, $case: other output than the game's:" "$(cat "$work/run-$run")"
+      [ ! -s "$work/errors" ] || fail "play.exe, $case: errors:" "$(cat "$work/errors")"
     done
-    [ ! -s "$work/errors" ] || fail "play.cmd wrote errors:" "$(cat "$work/errors")"
+    [ -z "$(find "$work" -name pwned.txt)" ] || fail "an argument of play.exe ran a command"
     ;;
 esac
 echo "$archive: reproducible, $(wc -l <"$work/listing") entries, plays"

@@ -1,6 +1,9 @@
 // The built game on standard streams as other programs leave them: in
-// non-blocking mode, failing, seekable, or read by someone who leaves.
+// non-blocking mode, failing, seekable, made of records, or read by someone
+// who leaves.
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -91,6 +94,35 @@ TEST(Streams, AReadErrorIsReportedAfterTheGame) {
       slurp(both.fd()));
   EXPECT_EQ(1, ended.status);
   for (const int fd : {directory, full}) close(fd);
+}
+
+TEST(Streams, ARecordLongerThanABlockIsNeverCutSilently) {
+  // A datagram of 300 blanks and "Ann", then one of "Bob": the system
+  // throws away what of a record one read does not take, so Ann's name is
+  // lost. Playing Bob's game would hide that: the game plays nameless and
+  // says so, as after any read fault. Where the name ends inside the first
+  // block, what is cut after it was never the game's to read.
+  for (const int type : {SOCK_DGRAM, SOCK_SEQPACKET}) {
+    for (const bool name_first : {false, true}) {
+      int ends[2];
+      ASSERT_EQ(0, socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends));
+      const std::string blanks(300, ' ');
+      const std::string record = name_first ? "Ann" + blanks : blanks + "Ann";
+      ASSERT_EQ(303, write(ends[1], record.data(), record.size()));
+      ASSERT_EQ(4, write(ends[1], "Bob\n", 4));
+      ASSERT_EQ(0, shutdown(ends[1], SHUT_WR));
+      const TempFile out;
+      const TempFile err;
+      const Ended ended = wait_game(start_game({"0"}, ends[0], out.fd(), err.fd()));
+      close(ends[0]);
+      close(ends[1]);
+      const std::string label = std::to_string(type) + (name_first ? " name first" : "");
+      EXPECT_EQ(name_first ? transcript("seed-0") : seed_0_with_name(""), slurp(out.fd())) << label;
+      EXPECT_EQ(name_first ? "" : "gravemoor: read error: Message too long\n", slurp(err.fd()))
+          << label;
+      EXPECT_EQ(name_first ? 0 : 1, ended.status) << label;
+    }
+  }
 }
 
 // The environment that preloads `library` into the game; the sanitizers'

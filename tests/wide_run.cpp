@@ -2,7 +2,7 @@
 // units a test names, a lone surrogate included, which no UTF-8 argument
 // can carry:
 //
-//   wide_run.exe [--no-input | --nowait] PROGRAM [ARGUMENT]...
+//   wide_run.exe [--no-input | --nowait | --nowait-named] PROGRAM [ARGUMENT]...
 //
 // Every \uXXXX in an ARGUMENT is that UTF-16 code unit. The program gets
 // this process's standard handles, or none for its input with --no-input
@@ -11,6 +11,11 @@
 // its input and output are pipes in non-blocking mode (PIPE_NOWAIT), as
 // another program may leave them: this one's input goes in after a while
 // (a slow writer), and what comes out is read, 64 bytes a time, after that.
+// With --nowait-named its output is the server end of a named pipe open
+// for writing alone (PIPE_ACCESS_OUTBOUND), which has no right to ask its
+// own state, in non-blocking mode and with a buffer of 64 bytes; this
+// one reads it, 64 bytes a time, once the program has written its first
+// bytes, so that the program's later writes find it full.
 #include <windows.h>
 
 #include <cstdio>
@@ -71,6 +76,18 @@ HANDLE nowait_pipe(bool program_reads, HANDLE& ours) {
   return theirs;
 }
 
+// The server end of a named pipe, open for writing alone, in non-blocking
+// mode, inherited, and the reading end connected to it as `ours`.
+HANDLE nowait_named_pipe(HANDLE& ours) {
+  wchar_t name[64];
+  (void)std::swprintf(name, 64, L"\\\\.\\pipe\\wide_run-%lu", GetCurrentProcessId());
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE theirs = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT,
+                                         1, 64, 64, 0, &inherited);
+  ours = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  return theirs;
+}
+
 // Copies all of `from` to `to`, `chunk` bytes at a time.
 void copy(HANDLE from, HANDLE to, DWORD chunk) {
   char buffer[4096];
@@ -87,10 +104,12 @@ int wmain(int argc, wchar_t** argv) {
   int first = 1;
   const bool no_input = argc > 1 && std::wcscmp(argv[1], L"--no-input") == 0;
   const bool nowait = argc > 1 && std::wcscmp(argv[1], L"--nowait") == 0;
-  if (no_input || nowait) ++first;
+  const bool nowait_named = argc > 1 && std::wcscmp(argv[1], L"--nowait-named") == 0;
+  if (no_input || nowait || nowait_named) ++first;
   if (first >= argc) {
-    (void)std::fputws(L"usage: wide_run.exe [--no-input | --nowait] PROGRAM [ARGUMENT]...\n",
-                      stderr);
+    (void)std::fputws(
+        L"usage: wide_run.exe [--no-input | --nowait | --nowait-named] PROGRAM [ARGUMENT]...\n",
+        stderr);
     return 255;
   }
   std::wstring line;
@@ -111,6 +130,7 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdInput = nowait_pipe(true, to_program);
     startup.hStdOutput = nowait_pipe(false, from_program);
   }
+  if (nowait_named) startup.hStdOutput = nowait_named_pipe(from_program);
   PROCESS_INFORMATION process{};
   if (CreateProcessW(argv[first], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &process) == 0) {
@@ -124,6 +144,12 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(200);  // a slow writer: the program finds its input empty first
     copy(GetStdHandle(STD_INPUT_HANDLE), to_program, 4096);
     CloseHandle(to_program);
+    copy(from_program, GetStdHandle(STD_OUTPUT_HANDLE), 64);
+  }
+  if (nowait_named) {
+    // Only the program holds the writing end now, so the pipe ends when
+    // it does; the first read waits for its first bytes.
+    CloseHandle(startup.hStdOutput);
     copy(from_program, GetStdHandle(STD_OUTPUT_HANDLE), 64);
   }
   WaitForSingleObject(process.hProcess, INFINITE);

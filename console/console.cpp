@@ -1,3 +1,5 @@
+// The console's text sinks and the name's reader: copying into the output
+// buffer, the little printf-style formatting the game needs, and read_word.
 #include "console/console.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// One game's plot in order: the seed, the fighter, the name, the
+// introduction, the lizardman, and, for a fighter still standing, the rest
+// and a random encounter.
 #include "driver/game.hpp"
 
 #include "combat/encounter.hpp"

@@ -37,8 +37,5 @@ if(NOT TARGET GTest::gtest_main)
     add_subdirectory(${GRAVEMOOR_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   endfunction()
   gravemoor_add_googletest()
-  if(NOT TARGET GTest::gtest_main) # older GoogleTests make no alias
-    add_library(GTest::gtest_main ALIAS gtest_main)
-  endif()
   message(STATUS "GoogleTest: built from ${GRAVEMOOR_GTEST_SOURCE_DIR}")
 endif()

@@ -1,3 +1,4 @@
+// The fights: how each can end, and what a hit of either side costs.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The random encounter's two opponents, and the standard combat's rules for
+// the shared round loop.
 #include "combat/encounter.hpp"
 
 #include "combat/fight.hpp"

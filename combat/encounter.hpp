@@ -1,3 +1,5 @@
+// The second fight: a snow ape or a bat chosen by the dice, fought by the
+// standard combat.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The round loop of every fight: strike, strike back, then the outcome.
 #include "combat/fight.hpp"
 
 #include "combat/victory.hpp"

@@ -1,3 +1,5 @@
+// The lizardman fight's fixed rules for the shared round loop, and the
+// fighter's fall marked in the record.
 #include "combat/lizardman.hpp"
 
 #include "combat/fight.hpp"

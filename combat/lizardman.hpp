@@ -1,3 +1,4 @@
+// The first fight of every game, against a lizardman, on fixed numbers.
 #pragma once
 
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// The victory banner's nine lines.
 #include "combat/victory.hpp"
 
 namespace gravemoor {

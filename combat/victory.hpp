@@ -1,3 +1,4 @@
+// The banner that every victory shows.
 #pragma once
 
 #include "console/console.hpp"

@@ -1,3 +1,5 @@
+// The console's text sinks and the name's reader: copying into the output
+// buffer, the little printf-style formatting the game needs, and read_word.
 #include "console/console.hpp"
 
 #include <algorithm>
@@ -82,7 +84,11 @@ void write_format(Output& out, const char* format, ...) {
     const char* end = text;
     while (*end != '\0' && *end != '%') ++end;
     write_text(out, std::string_view(text, static_cast<std::size_t>(end - text)));
-    if (*end == '\0' || end[1] == '\0') break;  // a lone '%' at the end was just written
+    if (*end == '\0') break;
+    if (end[1] == '\0') {  // a lone '%' at the end: shown as written, like any unsupported field
+      write_text(out, "%");
+      break;
+    }
     const char conversion = end[1];
     if (conversion == 'd') {
       std::array<char, 16> digits;

@@ -1,3 +1,5 @@
+// The console: formatted output, when its buffer drains, and the word it
+// reads as the name.
 #include "console/console.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The generator's exact arithmetic, the rolls drawn from it, and the seed
+// parsed from the game's argument.
 #include "dice/dice.hpp"
 
 namespace gravemoor {

@@ -1,3 +1,4 @@
+// The dice: the generator's sequences, rolls and the parsing of seeds.
 #include "dice/dice.hpp"
 
 #include <gtest/gtest.h>

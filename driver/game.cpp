@@ -1,3 +1,6 @@
+// One game's plot in order: the seed, the fighter, the name, the
+// introduction, the lizardman, and, for a fighter still standing, the rest
+// and a random encounter.
 #include "driver/game.hpp"
 
 #include "combat/encounter.hpp"
@@ -36,15 +39,15 @@ void play(Fighter& fighter, Input& in, Output& out) {
 
 }  // namespace
 
-int play_game(std::span<const char* const> args, Input& in, Output& out) {
-  if (args.size() != 2) return EXIT_USAGE;
+Outcome play_game(std::span<const char* const> args, Input& in, Output& out) {
+  if (args.size() != 2) return Outcome::usage;
   game_seed = parse_seed(args[1]);
   Fighter* const fighter = create_fighter();
   // Without its fighter there is no game to play; the caller says why.
-  if (fighter == nullptr) return EXIT_OUT_OF_MEMORY;
+  if (fighter == nullptr) return Outcome::out_of_memory;
   play(*fighter, in, out);
   release_fighter(fighter);
-  return EXIT_OK;
+  return Outcome::played;
 }
 
 }  // namespace gravemoor

@@ -7,18 +7,19 @@
 
 namespace gravemoor {
 
-inline constexpr int EXIT_OK = 0;
-inline constexpr int EXIT_WRITE_ERROR = 1;    // the game's text could not be written
-inline constexpr int EXIT_READ_ERROR = 1;     // the input failed while the name was read
-inline constexpr int EXIT_OUT_OF_MEMORY = 1;  // no memory for the fighter: no game
-inline constexpr int EXIT_USAGE = 255;        // not exactly one argument
+// How a call of play_game ended, for its caller to turn into a status.
+enum class Outcome {
+  played,         // the game was played to its end, however the fights went
+  usage,          // not exactly one argument: nothing was read or written
+  out_of_memory,  // no memory for the fighter's record: nothing read or written
+};
 
 // Plays one game. `args` is the argument vector, the program's own name
 // first; a game needs exactly one argument after it, its seed. Returns
-// EXIT_USAGE at once, without reading or writing anything, for any other
-// count; EXIT_OUT_OF_MEMORY, likewise without reading or writing, when the
-// fighter's record cannot be allocated; and EXIT_OK after the game, however
-// it ended. Nothing else is returned.
-int play_game(std::span<const char* const> args, Input& in, Output& out);
+// Outcome::usage at once, without reading or writing anything, for any
+// other count; Outcome::out_of_memory, likewise without reading or writing,
+// when the fighter's record cannot be allocated; and Outcome::played after
+// the game, however it ended.
+Outcome play_game(std::span<const char* const> args, Input& in, Output& out);
 
 }  // namespace gravemoor

@@ -8,6 +8,12 @@
 
 namespace {
 
+// The exit statuses, one constant a value: players and scripts tell the
+// failures apart by the line on standard error, not by the status.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;   // a read or write error, or no memory: see the line on stderr
+constexpr int EXIT_USAGE = 255;  // not exactly one argument
+
 // A failure that the text on standard output cannot show is said on
 // standard error, in one line: "gravemoor: " and `what`, then the C
 // library's message for `error` if there is one. Needs no memory of its
@@ -34,7 +40,7 @@ int main(int argc, gravemoor::ArgumentChar** argv) {
   const std::span<const char* const> args = gravemoor::program_arguments(argc, argv);
   if (args.data() == nullptr) {
     report("out of memory");
-    return gravemoor::EXIT_OUT_OF_MEMORY;
+    return EXIT_FAILED;
   }
   gravemoor::DescriptorSource source(gravemoor::STANDARD_INPUT);
   gravemoor::DescriptorSink sink{gravemoor::STANDARD_OUTPUT, 0, &source};
@@ -43,21 +49,24 @@ int main(int argc, gravemoor::ArgumentChar** argv) {
   // before the game waits for the name.
   gravemoor::Output out(gravemoor::drain_to_descriptor, &sink,
                         gravemoor::is_terminal(gravemoor::STANDARD_OUTPUT));
-  const int status = gravemoor::play_game(args, in, out);
-  // Whoever reads this input next starts right after the name, where the
+  const gravemoor::Outcome outcome = gravemoor::play_game(args, in, out);
+  // Whoever reads this input next starts right after the blank that ends
+  // the name (right after the name when it fills all 51 bytes), where the
   // input can take back what was read past it.
   gravemoor::give_back_unread(source);
   gravemoor::flush(out);
-  if (status == gravemoor::EXIT_OUT_OF_MEMORY) {
-    report("out of memory");
-    return gravemoor::EXIT_OUT_OF_MEMORY;
+  switch (outcome) {
+    case gravemoor::Outcome::usage:
+      return EXIT_USAGE;
+    case gravemoor::Outcome::out_of_memory:
+      report("out of memory");
+      return EXIT_FAILED;
+    case gravemoor::Outcome::played:
+      break;
   }
-  if (status != gravemoor::EXIT_OK) return status;
   // A name lost to a read error, or text that never reached standard
   // output, must not pass for a game told.
   if (source.error != 0) report("read error", source.error);
   if (sink.error != 0) report("write error", sink.error);
-  if (source.error != 0) return gravemoor::EXIT_READ_ERROR;
-  if (sink.error != 0) return gravemoor::EXIT_WRITE_ERROR;
-  return gravemoor::EXIT_OK;
+  return source.error != 0 || sink.error != 0 ? EXIT_FAILED : EXIT_OK;
 }

@@ -1,3 +1,5 @@
+// The fighter's record made and unmade: its stats and first hit points on
+// creation, its memory back on release.
 #include "fighter/fighter.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The fighter's creation: the dice it seeds and the hit points it rolls.
 #include "fighter/fighter.hpp"
 
 #include <gtest/gtest.h>

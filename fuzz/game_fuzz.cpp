@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gravemoor::Input in = gravemoor::testing::string_input(source);
   const std::array<const char*, 2> args{"gravemoor", argument.c_str()};
   const std::string text = gravemoor::testing::capture([&](gravemoor::Output& out) {
-    if (gravemoor::play_game(args, in, out) != gravemoor::EXIT_OK) std::abort();
+    if (gravemoor::play_game(args, in, out) != gravemoor::Outcome::played) std::abort();
   });
 
   if (!text.starts_with(

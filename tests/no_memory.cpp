@@ -3,6 +3,5 @@
 // a machine that has run out, without any switch in the game itself.
 #include <cstddef>
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): replaces the C
-// library's
+// Replaces the C library's own.
 extern "C" void* malloc(std::size_t /*size*/) { return nullptr; }

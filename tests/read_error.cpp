@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): replaces the C
-// library's
+// Replaces the C library's own.
 extern "C" ssize_t read(int fd, void* buf, std::size_t nbytes) {
   static int reads_of_input = 0;
   if (fd == 0 && ++reads_of_input > 1) {

@@ -10,7 +10,7 @@
 #              "closed", or "directory" (a read fails)
 #   -o OUTPUT  standard output: captured (the default); "full": a device
 #              that takes nothing; "small-disk": a file system of 4 KiB,
-#              which fills during the game's first write; "gone-reader": a
+#              which fills during the game's second write; "gone-reader": a
 #              pipe whose reader has left (the input then ends, empty);
 #              "shared": one read-write file that is standard input and
 #              output alike, holding INPUT

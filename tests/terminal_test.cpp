@@ -1,30 +1,81 @@
 // A game played on a pseudo-terminal, as a person plays it: the prompt must
 // be on the screen before the game waits for the name, and the game waits
 // for the name however the terminal is set, until the input really ends.
+// Every wait is for something the game does, with no deadline of its own: a
+// game that never does it hangs its test until CTest's timeout, and the
+// test has said what it was waiting for.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/test_support.hpp"
 
-#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 
 namespace gravemoor::testing {
 namespace {
 
-// Appends what the terminal shows within `timeout_ms`. Returns how many
-// bytes came: 0 when none did in time, -1 once the game has closed the
-// terminal.
-ssize_t read_screen(int terminal, std::string& screen, int timeout_ms) {
-  pollfd ready{terminal, POLLIN, 0};
-  if (poll(&ready, 1, timeout_ms) <= 0) return 0;
+// Says on standard error what the test now waits for, so that a wait that
+// CTest's timeout ends shows what never came.
+void say_waiting_for(const std::string& what) {
+  (void)std::fprintf(stderr, "waiting for %s\n", what.c_str());
+}
+
+// Appends the next bytes the terminal shows, waiting for them. Returns
+// false once the terminal has ended: everything that had the other side
+// open has closed it, and all it showed has been read.
+bool read_screen(int terminal, std::string& screen) {
   char buffer[4096];
-  const ssize_t n = read(terminal, buffer, sizeof buffer);
-  if (n <= 0) return -1;  // EIO: the game has ended
+  ssize_t n = 0;
+  do {
+    n = read(terminal, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;  // EIO on Linux: the game has closed the terminal
   screen.append(buffer, static_cast<std::size_t>(n));
-  return n;
+  return true;
+}
+
+// Reads until the screen holds `text`, or the terminal ends.
+void read_screen_until(int terminal, std::string& screen, std::string_view text) {
+  say_waiting_for("the terminal to show \"" + std::string(text) + "\"");
+  while (screen.find(text) == std::string::npos && read_screen(terminal, screen)) {
+  }
+}
+
+// Reads what the terminal shows until the game has ended and closed it.
+void read_screen_to_end(int terminal, std::string& screen) {
+  say_waiting_for("the game to end and close its terminal");
+  while (read_screen(terminal, screen)) {
+  }
+}
+
+// Waits until the game `pid` sleeps in poll (/proc/PID/wchan names where
+// the kernel keeps it), the one place it sleeps when a read found nothing
+// typed, and returns how many read and write calls it has made by then.
+// Returns -1 if the game ended instead, and the count at once should it
+// pass MOST_CALLS_WHILE_WAITING: a game that spins on empty reads.
+long calls_once_asleep_in_poll(pid_t pid) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  say_waiting_for("the game to sleep in poll (" + process + "/wchan) until a key comes");
+  for (;;) {
+    std::ifstream stat_file(process + "/stat");
+    std::string stat;
+    std::getline(stat_file, stat);
+    const std::size_t comm_end = stat.rfind(") ");  // the state follows the name
+    if (comm_end == std::string::npos || stat[comm_end + 2] == 'Z') return -1;
+    std::ifstream wchan_file(process + "/wchan");
+    std::string wchan;
+    wchan_file >> wchan;
+    const long calls = reads_and_writes(pid);
+    const bool asleep = stat[comm_end + 2] == 'S' && wchan.find("poll") != std::string::npos;
+    if (asleep || calls >= MOST_CALLS_WHILE_WAITING) return calls;
+    usleep(1000);  // a pause between looks, to leave the processor to the game
+  }
 }
 
 std::string as_terminal_shows(std::string text) {
@@ -62,16 +113,15 @@ TEST(Terminal, ShowsThePromptBeforeWaitingForTheName) {
   const std::string prompt = "enter your name... below\r\n";
   const std::size_t prompt_end = expected.find(prompt) + prompt.size();
 
+  // Nothing is typed until the prompt shows: a game that waited for the
+  // name before showing it would wait forever. Had it gone on past the
+  // prompt without the name, it could not tell Ann's game.
   std::string screen;
-  for (int waited = 0; screen.size() < prompt_end && waited < 100; ++waited) {
-    read_screen(terminal, screen, 100);
-  }
-  read_screen(terminal, screen, 300);  // anything more would show here
+  read_screen_until(terminal, screen, prompt);
   EXPECT_EQ(expected.substr(0, prompt_end), screen);
 
   ASSERT_EQ(4, write(terminal, "Ann\r", 4));  // typed, then Enter
-  while (read_screen(terminal, screen, 5000) > 0) {
-  }
+  read_screen_to_end(terminal, screen);
   close(terminal);
   EXPECT_EQ(0, wait_game(pid).status);
   EXPECT_EQ(expected.substr(0, prompt_end) + "Ann\r\n" + expected.substr(prompt_end), screen);
@@ -92,21 +142,19 @@ TEST(Terminal, ARawTerminalWaitsForTheName) {
     });
     ASSERT_NE(-1, pid);
     std::string screen;
-    for (int waited = 0; waited < 5; ++waited) read_screen(terminal, screen, 100);
-    int status = 0;
-    EXPECT_EQ(0, waitpid(pid, &status, WNOHANG)) << "VTIME " << +tenths << ": the game has ended";
-    const long calls = reads_and_writes(pid);
+    read_screen_until(terminal, screen, "enter your name... below\n");
+    // Only once the game has found nothing to read and sleeps is the name
+    // typed.
+    const long calls = calls_once_asleep_in_poll(pid);
+    EXPECT_NE(-1, calls) << "VTIME " << +tenths << ": the game has ended";
+    EXPECT_LT(calls, MOST_CALLS_WHILE_WAITING) << "VTIME " << +tenths << ": it spins";
     ASSERT_EQ(4, write(terminal, "Ann\r", 4));  // no line discipline: CR is the blank
-    while (read_screen(terminal, screen, 5000) > 0) {
-    }
+    read_screen_to_end(terminal, screen);
     close(terminal);
     const Ended ended = wait_game(pid);
     // Raw: neither an echo of the name nor a CR before each line break.
     EXPECT_EQ(transcript("seed-1"), screen) << "VTIME " << +tenths;
     EXPECT_EQ(0, ended.status) << "VTIME " << +tenths;
-    // Asleep while it waits, not spinning on empty reads.
-    EXPECT_LE(0, calls);
-    EXPECT_LT(calls, MOST_CALLS_WHILE_WAITING) << "VTIME " << +tenths;
   }
 }
 
@@ -116,12 +164,9 @@ TEST(Terminal, CtrlDEndsTheInputOfACookedTerminal) {
   ASSERT_NE(-1, pid);
   const std::string prompt = "enter your name... below\r\n";
   std::string screen;
-  for (int waited = 0; screen.find(prompt) == std::string::npos && waited < 100; ++waited) {
-    read_screen(terminal, screen, 100);
-  }
+  read_screen_until(terminal, screen, prompt);
   ASSERT_EQ(1, write(terminal, "\x04", 1));  // Ctrl-D at the start of a line
-  while (read_screen(terminal, screen, 5000) > 0) {
-  }
+  read_screen_to_end(terminal, screen);
   close(terminal);
   EXPECT_EQ(0, wait_game(pid).status);
   const std::string nameless = as_terminal_shows(transcript("seed-0-nameless"));

@@ -71,13 +71,14 @@ export function nameOf(input) {
 
 // Bytes as a link writes them: letters, digits and -._~ as they are, all
 // else as %XX, so that any byte, a line break included, goes through.
+const ESCAPED = Array.from({ length: 256 }, (_, byte) => {
+  const c = String.fromCharCode(byte);
+  return /[A-Za-z0-9._~-]/.test(c) ? c : `%${byte.toString(16).toUpperCase().padStart(2, "0")}`;
+});
 export function encodeBytes(bytes) {
-  let out = "";
-  for (const byte of bytes) {
-    const c = String.fromCharCode(byte);
-    out += /[A-Za-z0-9._~-]/.test(c) ? c : `%${byte.toString(16).toUpperCase().padStart(2, "0")}`;
-  }
-  return out;
+  const out = new Array(bytes.length);
+  for (let i = 0; i < bytes.length; i++) out[i] = ESCAPED[bytes[i]];
+  return out.join("");
 }
 
 // The bytes of a link's `text`, %XX and + decoded, stopping once there are
@@ -85,7 +86,9 @@ export function encodeBytes(bytes) {
 // more of it than that. It reads `text` only through charCodeAt, at most
 // three characters a byte.
 export function decodeBytes(text, limit = Infinity) {
-  const out = [];
+  // At most three bytes a character (UTF-8 of one below U+10000; a pair
+  // makes four of two), and never more than limit and a character's bytes.
+  const out = new Bytes(Math.min(text.length * 3, limit + 4));
   const hex = (c) => (c >= 48 && c <= 57 ? c - 48 : c >= 65 && c <= 70 ? c - 55 : c >= 97 && c <= 102 ? c - 87 : NaN);
   for (let i = 0; i < text.length && out.length <= limit; i++) {
     const c = text.charCodeAt(i);
@@ -108,14 +111,28 @@ export function decodeBytes(text, limit = Infinity) {
       else out.push(0xf0 | (point >> 18), 0x80 | ((point >> 12) & 63), 0x80 | ((point >> 6) & 63), 0x80 | (point & 63));
     }
   }
-  return Uint8Array.from(out);
+  return out.bytes();
+}
+
+// Bytes pushed into a buffer of a known most.
+class Bytes {
+  constructor(most) {
+    this.buffer = new Uint8Array(most);
+    this.length = 0;
+  }
+  push(...bytes) {
+    for (const byte of bytes) this.buffer[this.length++] = byte;
+  }
+  bytes() {
+    return this.buffer.slice(0, this.length);
+  }
 }
 
 // Cuts each line of `bytes` to LINE_MAX bytes with its break, as a
 // terminal's line buffer does; `open` is the length of the line already
 // begun before `bytes`. A character is never cut in two.
 export function capLines(bytes, open = 0) {
-  const out = [];
+  const out = new Bytes(bytes.length);
   let start = 0;
   while (start < bytes.length) {
     let end = bytes.indexOf(10, start);
@@ -123,12 +140,13 @@ export function capLines(bytes, open = 0) {
     if (!lineBreak) end = bytes.length;
     let cut = Math.min(end, start + Math.max(0, LINE_MAX - 1 - open));
     while (cut < end && cut > start && (bytes[cut] & 0xc0) === 0x80) cut--;
-    out.push(...bytes.subarray(start, cut));
+    out.buffer.set(bytes.subarray(start, cut), out.length);
+    out.length += cut - start;
     if (lineBreak) out.push(10);
     start = end + 1;
     open = 0;
   }
-  return Uint8Array.from(out);
+  return out.bytes();
 }
 
 // A seed as a title shows it: quoted when blank, control characters in

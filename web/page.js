@@ -172,17 +172,17 @@ function show(text) {
   const column = columnsOf(text.slice(text.lastIndexOf("\n") + 1));
   columns = Math.max(1, 80 - column);
   line.style.width = column ? `${columns}ch` : "";
-  overflows();
 }
 
 // The terminal scrolls sideways where 80 columns do not fit: then it takes
 // the focus itself (by its name, "The game"), so that a keyboard reaches
-// its hidden columns when the field is gone, after a game.
-function overflows() {
+// its hidden columns when the field is gone, after a game. The screen is
+// always 80 columns wide, so only the terminal's own size changes that,
+// and it is read after a layout the browser makes anyway, never forced.
+new ResizeObserver(() => {
   if (terminal.scrollWidth > terminal.clientWidth) terminal.tabIndex = 0;
   else terminal.removeAttribute("tabindex");
-}
-new ResizeObserver(overflows).observe(terminal);
+}).observe(terminal);
 
 function say(words) {
   note.textContent = words;

@@ -15,7 +15,7 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { EXECUTABLES, launch } from "./browsers.mjs";
 
-const { GRAVEMOOR_NATIVE, GRAVEMOOR_PAGE, GRAVEMOOR_NODE_MODULES, GRAVEMOOR_OUT } = process.env;
+const { GRAVEMOOR_NATIVE, GRAVEMOOR_PAGE, GRAVEMOOR_NODE_MODULES } = process.env;
 const engine = process.argv[2] || "chromium";
 const PROMPT = "enter your name... below\n";
 const FIRST = `welcome to the gravemoor variant by tolvane\n\n${PROMPT}`;
@@ -114,8 +114,7 @@ test("the prompt is in the first screen, painted before the game's script starts
         const marked = document.querySelector("[elementtiming=prompt]");
         const layout = { bottom: document.getElementById("log").getBoundingClientRect().bottom, high: innerHeight, block: getComputedStyle(marked).display, holds: marked.contains(document.getElementById("log")) };
         if (!PerformanceObserver.supportedEntryTypes.includes("element")) return resolve({ fcp, start, layout });
-        // (A hang detector: the entry is there long before.)
-        setTimeout(() => resolve({ fcp, start, layout, element: null }), 10000);
+        // Waited for as long as it takes: the entry is there long before.
         new PerformanceObserver((list) => resolve({ fcp, start, layout, element: list.getEntries().find((e) => e.identifier === "prompt")?.renderTime ?? null })).observe({ type: "element", buffered: true });
       }),
     );
@@ -200,33 +199,54 @@ test("games played by keyboard show what a terminal shows, and their links repla
   await tab.close();
 });
 
-test("a paste is typed line by line, and typing goes on after selecting the terminal's text", async () => {
+// A paste of `text` where the focus is, as Ctrl-V makes it.
+const paste = (tab, text) =>
+  tab.run((text) => {
+    // (Firefox copies no data from the DataTransfer given: set it after.)
+    const paste = new ClipboardEvent("paste", { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+    paste.clipboardData.setData("text/plain", text);
+    document.activeElement.dispatchEvent(paste);
+  }, text);
+
+test("a paste is typed line by line, and every key goes on after selecting the terminal's text", async () => {
   const tab = await browser.open(`${pageUrl}#seed=4`);
   await atPrompt(tab);
-  const paste = (text) =>
-    tab.run((text) => {
-      // (Firefox copies no data from the DataTransfer given: set it after.)
-      const paste = new ClipboardEvent("paste", { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
-      paste.clipboardData.setData("text/plain", text);
-      document.getElementById("line").dispatchEvent(paste);
-    }, text);
+  // An input method's Enter ends its composition and hands nothing over.
+  await tab.type("An");
+  await tab.run(() => document.getElementById("line").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", isComposing: true, bubbles: true, cancelable: true })));
+  assert.deepEqual([(await state(tab)).field, await screen(tab)], ["An", FIRST], "a composing Enter");
+  await tab.run(() => (document.getElementById("line").value = ""));
   // A blank line is entered; the text after the last break waits in the field.
-  await paste("\r\nAn");
+  await paste(tab, "\r\nAn");
   await tab.waitFor(() => document.getElementById("log").textContent.endsWith("below\n\n"));
   assert.equal((await state(tab)).field, "An");
   await tab.run(() => (document.getElementById("line").value = ""));
-  await paste("Ann\nBob\n");
+  await paste(tab, "Ann\nBob\n");
   await ended(tab);
   assert.equal(await screen(tab), terminalScreen("4", "\nAnn\n"), "Ann's game, with no key pressed");
+  // After a selection: letters, Backspace, Ctrl-D, a paste and Enter each
+  // reach the line as if it had kept the focus.
   await playSeed(tab, "5");
-  await tab.run(() => {
-    document.activeElement.blur();
-    getSelection().selectAllChildren(document.getElementById("log"));
-  });
-  await tab.type("Ann");
+  const select = () =>
+    tab.run(() => {
+      document.activeElement.blur();
+      getSelection().selectAllChildren(document.getElementById("log"));
+    });
+  await select();
+  await tab.type("Annx");
+  await select();
+  await tab.press("Backspace");
+  assert.equal((await state(tab)).field, "Ann");
+  await select();
+  await tab.press("d", { ctrl: true });
+  await tab.waitFor(() => document.getElementById("log").textContent.endsWith("below\nAnn"));
+  await select();
+  await paste(tab, " Lee");
+  assert.equal((await state(tab)).field, " Lee");
+  await select();
   await tab.press("Enter");
   await ended(tab);
-  assert.equal(await screen(tab), terminalScreen("5", "Ann\n"));
+  assert.equal(await screen(tab), terminalScreen("5", "Ann Lee\n"));
   await tab.close();
 });
 
@@ -287,6 +307,18 @@ test("links are bounded: a line, a link's typing and a seed; the link shown is c
   });
   assert.equal(shown.text.length, 200);
   assert.ok(shown.text.endsWith("…") && shown.high <= shown.line * 1.5, JSON.stringify(shown));
+  // Copy link where the clipboard refuses, and where there is none (plain
+  // http): the whole link is selected, for Ctrl-C.
+  for (const clipboard of ["refuses", "missing"]) {
+    const copy = await blanks.run(async (clipboard) => {
+      const writeText = () => Promise.reject(new DOMException("denied", "NotAllowedError"));
+      Object.defineProperty(navigator, "clipboard", { configurable: true, value: clipboard === "missing" ? undefined : { writeText } });
+      document.getElementById("copy").click();
+      await new Promise((resolve) => setTimeout(resolve));
+      return { selected: getSelection().toString().length, whole: document.getElementById("link").href.length, said: document.getElementById("copied").textContent };
+    }, clipboard);
+    assert.deepEqual([copy.selected, copy.said], [copy.whole, "The link is selected: copy it with Ctrl-C."], `the clipboard ${clipboard}`);
+  }
   await blanks.close();
   const open = await browser.open(`${pageUrl}#seed=1&name=${blank}&open`);
   await open.waitFor(() => document.activeElement.id === "line" && !document.getElementById("line").readOnly && document.getElementById("log").textContent.endsWith("\n\n"));
@@ -309,9 +341,9 @@ test("links are bounded: a line, a link's typing and a seed; the link shown is c
   assert.equal((await state(endless)).title, `gravemoor: seed ${(await endless.run(() => document.getElementById("seed").value))}`);
   assert.match((await state(endless)).note, /longer than the 4,096 bytes that the page reads of it/);
   await endless.close();
-  const control = await browser.open(`${pageUrl}#seed=%00%1B1%7F`);
+  const control = await browser.open(`${pageUrl}#seed=%00%1B1%7F%E2%80%AE2`);
   await atPrompt(control);
-  assert.equal((await state(control)).title, "gravemoor: seed ^@^[1^?");
+  assert.equal((await state(control)).title, "gravemoor: seed ^@^[1^?<U+202E>2");
   await control.close();
   // Any byte goes through a link, a line break included, as text.
   const bytes = Buffer.from([10, 32, 0xff, 0xc3, 0xa9, 0x3c, 0x2f, 0x70, 0x72, 0x65, 0x3e, 10]);
@@ -337,6 +369,8 @@ test("legible from 320 px and at any zoom: 80 columns that scroll in their own b
         resultInView: result.top >= 0 && result.bottom <= innerHeight,
         linkHeight: document.getElementById("link").getBoundingClientRect().height,
         lineHeight: parseFloat(getComputedStyle(document.getElementById("link")).lineHeight) || 24,
+        focusable: terminal.tabIndex === 0,
+        name: terminal.getAttribute("aria-label"),
       };
     });
   const fonts = {};
@@ -360,6 +394,15 @@ test("legible from 320 px and at any zoom: 80 columns that scroll in their own b
     assert.ok(layout.boxes <= layout.lines + 1, `${at}: ${layout.boxes} line boxes for ${layout.lines} lines`);
     assert.ok(layout.resultInView, `${at}: the result is in view`);
     assert.ok(layout.linkHeight <= layout.lineHeight * 1.5, `${at}: the link is on one line`);
+    // A terminal that scrolls takes the focus itself, by its name: after a
+    // game, where the field is gone, Shift-Tab from Play again reaches it
+    // past the link.
+    assert.deepEqual([layout.focusable, layout.name], [layout.overflow > 0, "The game"], `${at}: the terminal is focusable while it scrolls`);
+    if (layout.overflow > 0) {
+      await tab.press("Tab", { shift: true });
+      await tab.press("Tab", { shift: true });
+      assert.equal(await tab.run(() => document.activeElement.id), "terminal", `${at}: Shift-Tab twice from Play again`);
+    }
     fonts[`${width}x${zoom}`] = layout.font * zoom;
     await tab.close();
   }
@@ -376,6 +419,26 @@ test("legible from 320 px and at any zoom: 80 columns that scroll in their own b
     return x >= box.left && x <= box.right;
   });
   await narrow.close();
+  // Wide characters take two columns in the field and its cursor, as on a
+  // terminal: 60 CJK characters are 120 columns, two rows with the caret at
+  // the 40th column of the second; 30 emoji are 60 columns, one row.
+  const wide = await browser.open(`${pageUrl}#seed=1`);
+  await atPrompt(wide);
+  for (const [text, rows, column] of [["漢".repeat(60), 2, 40], ["😀".repeat(30), 1, 60]]) {
+    const field = await wide.run((text) => {
+      const line = document.getElementById("line");
+      line.value = text;
+      line.setSelectionRange(text.length, text.length);
+      line.dispatchEvent(new Event("input"));
+      const em = parseFloat(getComputedStyle(line).fontSize);
+      return [Math.round(line.getBoundingClientRect().height / (1.3 * em)), line.style.getPropertyValue("--at"), line.style.getPropertyValue("--row")];
+    }, text);
+    assert.deepEqual(field, [rows, `${column}ch`, `${(rows - 1) * 1.3}em`], `${[...text].length} × ${text[0]}`);
+  }
+  await wide.press("Enter");
+  await ended(wide);
+  assert.equal(await screen(wide), terminalScreen("1", `${"😀".repeat(30)}\n`));
+  await wide.close();
   // 200 % zoom of a 720 px window: 360 CSS px at two device pixels each.
   if (fonts["360x2"]) assert.ok(fonts["360x2"] >= 1.9 * fonts["720x1"], `zoomed: ${fonts["360x2"]} device px against ${fonts["720x1"]}`);
 });
@@ -444,6 +507,15 @@ test("faults are announced, true and recovered; fallbacks without WebAssembly or
   assert.equal((await state(typed)).fault, "", "the message goes once a game runs");
   assert.equal(await screen(typed), terminalScreen("1", "Ann Lee\n"));
   await typed.close();
+  // A paste: every byte of it is back, what followed its last line break too.
+  const pasted = await browser.open(`${pageUrl}#seed=1`, { before: trapOnce });
+  await atPrompt(pasted);
+  await paste(pasted, "Ann\nBo");
+  await pasted.waitFor(() => !document.getElementById("fault").hidden);
+  now = await state(pasted);
+  assert.deepEqual([now.active, now.field, now.hash], ["line", "Ann\nBo", "#seed=1"]);
+  assert.match(now.fault, /What you typed is back in the field/);
+  await pasted.close();
   // A link's game: back at its prompt, and the name typed next is played.
   const linked = await browser.open(`${pageUrl}#seed=1&name=Ann`, { before: trapOnce });
   await atPrompt(linked);
@@ -471,9 +543,11 @@ test("faults are announced, true and recovered; fallbacks without WebAssembly or
 test("axe finds no violation, at the prompt and after a game, light and dark", async (t) => {
   let dark = true;
   const axe = readFileSync(join(GRAVEMOOR_NODE_MODULES, "axe-core", "axe.min.js"), "utf8");
-  for (const address of ["#seed=6", "#seed=127706&name=Ann"]) {
+  // At 320 px the terminal scrolls sideways, and after a game it holds
+  // nothing focusable but itself.
+  for (const [address, width] of [["#seed=6", 720], ["#seed=127706&name=Ann", 720], ["#seed=127706&name=Ann", 320]]) {
     for (const scheme of ["light", "dark"]) {
-      const tab = await browser.open(`${pageUrl}${address}`);
+      const tab = await browser.open(`${pageUrl}${address}`, { width });
       if (!(await tab.scheme(scheme)) && scheme === "dark") {
         dark = false;
         await tab.close();
@@ -485,7 +559,7 @@ test("axe finds no violation, at the prompt and after a game, light and dark", a
         const { violations } = await window.axe.run(document);
         return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
       });
-      assert.deepEqual(violations, [], `${address} ${scheme}`);
+      assert.deepEqual(violations, [], `${address} ${width} px ${scheme}`);
       // Non-text contrast, which axe leaves to people: the borders of the
       // fields, buttons and terminal against the page, at least 3:1.
       const contrasts = await tab.run(() => {
@@ -507,20 +581,6 @@ test("axe finds no violation, at the prompt and after a game, light and dark", a
     }
   }
   if (!dark) t.diagnostic(`${engine}: the driver cannot set the dark scheme, so axe tries the light one only`);
-});
-
-test("screenshots after a game at 320 px, 720 px and 720 px zoomed to 200 %, light and dark", { skip: engine !== "chromium" && "saved in Chromium only" }, async (t) => {
-  for (const [width, zoom] of [[320, 1], [720, 1], [360, 2]]) {
-    for (const scheme of ["light", "dark"]) {
-      const tab = await browser.open(`${pageUrl}#seed=42&name=Ann%20Lee`, { width, height: 900 / zoom, zoom });
-      await tab.scheme(scheme);
-      await ended(tab);
-      const path = join(GRAVEMOOR_OUT, `gravemoor-${width * zoom}${zoom > 1 ? "-zoom" : ""}-${scheme}.png`);
-      await tab.screenshot(path);
-      t.diagnostic(`saved ${path}`);
-      await tab.close();
-    }
-  }
 });
 
 test("nothing is fetched: the page carries all it needs", async () => {

@@ -11,6 +11,10 @@
 // type(text), scheme(light|dark) (false where the
 // engine cannot emulate it), screenshot(path), close() and errors (what the
 // page threw, where the engine tells).
+//
+// No wait here has a deadline of its own, the drivers' included: a hang is
+// caught by the test runner's timeout (CTest's, see web/CMakeLists.txt),
+// and a wait that goes on says on standard error what it waits for.
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { createServer } from "node:net";
@@ -34,6 +38,9 @@ async function launchPuppeteer(engine, puppeteer) {
     browser: engine === "firefox" ? "firefox" : "chrome",
     executablePath: EXECUTABLES[engine],
     headless: true,
+    // None of the driver's deadlines: to start, per command, per wait.
+    timeout: 0,
+    protocolTimeout: 0,
     args:
       engine === "chromium"
         ? ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"]
@@ -60,17 +67,19 @@ async function launchPuppeteer(engine, puppeteer) {
     notes,
     async open(url, { width = 720, height = 900, zoom = 1, before, javaScript = true } = {}) {
       const page = await browser.newPage();
+      page.setDefaultTimeout(0);
+      page.setDefaultNavigationTimeout(0);
       const errors = [];
       page.on("pageerror", (error) => errors.push(error.message));
       page.on("request", (request) => requests.push(request.url()));
       await setViewport(page, width, height, zoom);
       if (!javaScript) await page.setJavaScriptEnabled(false);
       if (before) await page.evaluateOnNewDocument(before);
-      await page.goto(url);
+      await noting(`${engine} to load ${url.slice(0, 120)}`, page.goto(url, { timeout: 0 }));
       const keys = { Enter: "Enter", Backspace: "Backspace", Tab: "Tab", d: "d" };
       return {
         errors,
-        run: (fn, ...args) => page.evaluate(fn, ...args),
+        run: (fn, ...args) => noting(`${engine} to run ${String(fn).slice(0, 120)}`, page.evaluate(fn, ...args)),
         inject: (source) => page.evaluate(source),
         waitFor: (fn, ...args) => poll((...a) => page.evaluate(...a), fn, args),
         async press(key, { ctrl = false, shift = false } = {}) {
@@ -94,19 +103,33 @@ async function launchPuppeteer(engine, puppeteer) {
   };
 }
 
-// Waits until `fn` run in the page is true, asking again and again: the
-// drivers' own waits run a function made from text in the page, which an
-// older Firefox's BiDi lets the page's policy refuse. A page that is
-// unloading (a reload) answers with an error: ask again. The deadline only
-// catches a hang: every wait here is over in well under a second.
-async function poll(run, fn, args) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const value = await run(fn, ...args).catch(() => false);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${fn}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+// Every wait here is over in well under a second on an idle machine; one
+// that has gone on for NOTE_AFTER ms says so once on standard error, with
+// what it waits for, so that a hang the test runner stops can be told.
+const NOTE_AFTER = 20000;
+export async function noting(what, promise) {
+  const started = Date.now();
+  const note = setTimeout(() => process.stderr.write(`still waiting, after ${NOTE_AFTER / 1000} s, for ${what}\n`), NOTE_AFTER);
+  try {
+    return await promise;
+  } finally {
+    clearTimeout(note);
+    if (Date.now() - started >= NOTE_AFTER) process.stderr.write(`done after ${((Date.now() - started) / 1000).toFixed(1)} s: ${what}\n`);
   }
+}
+
+// Waits until `fn` run in the page is true, asking again and again, for as
+// long as it takes: the drivers' own waits run a function made from text in
+// the page, which an older Firefox's BiDi lets the page's policy refuse. A
+// page that is unloading (a reload) answers with an error: ask again.
+function poll(run, fn, args) {
+  return noting(`the page to make this true: ${String(fn).slice(0, 300)}`, (async () => {
+    for (;;) {
+      const value = await run(fn, ...args).catch(() => false);
+      if (value) return value;
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  })());
 }
 
 async function freePort() {
@@ -121,21 +144,29 @@ async function freePort() {
 async function launchWebKit({ Builder, Key }) {
   const port = await freePort();
   const driverProcess = spawn(EXECUTABLES.webkit, [`--port=${port}`, "--host=127.0.0.1"], { stdio: "ignore" });
-  let driver = null;
-  for (let tries = 0; !driver; tries++) {
-    try {
-      driver = await new Builder()
-        .usingServer(`http://127.0.0.1:${port}`)
-        .withCapabilities({
-          browserName: "MiniBrowser",
-          "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
-        })
-        .build();
-    } catch (error) {
-      if (tries > 40) throw error;
-      await new Promise((resolve) => setTimeout(resolve, 250));
+  let exited = null;
+  driverProcess.on("exit", (code, signal) => (exited = `WebKitWebDriver exited (${signal ?? code})`));
+  // Asked again until the driver answers, for as long as it takes to start;
+  // only its exit ends the asking.
+  const driver = await noting("WebKitWebDriver to start MiniBrowser", (async () => {
+    for (;;) {
+      try {
+        return await new Builder()
+          .usingServer(`http://127.0.0.1:${port}`)
+          .withCapabilities({
+            browserName: "MiniBrowser",
+            "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+            // No deadline for a script or a load (WebDriver takes null for
+            // a script only, and the largest count of milliseconds for a load).
+            timeouts: { script: null, pageLoad: Number.MAX_SAFE_INTEGER, implicit: 0 },
+          })
+          .build();
+      } catch (error) {
+        if (exited) throw new Error(`${exited}: ${error.message}`);
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
     }
-  }
+  })());
   const keys = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, d: "d" };
   const asScript = (fn, args) => `return (${fn})(...${JSON.stringify(args)});`;
   // One window: each open navigates it afresh (about:blank in between, so
@@ -148,8 +179,8 @@ async function launchWebKit({ Builder, Key }) {
     async open(url, { width = 720, height = 900 } = {}) {
       await driver.manage().window().setRect({ width, height });
       await driver.get("about:blank");
-      await driver.get(url);
-      const run = (fn, ...args) => driver.executeScript(asScript(fn, args));
+      await noting(`webkit to load ${url.slice(0, 120)}`, driver.get(url));
+      const run = (fn, ...args) => noting(`webkit to run ${String(fn).slice(0, 120)}`, driver.executeScript(asScript(fn, args)));
       return {
         errors: [],
         run,

@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { openSync, closeSync, readFileSync, statSync } from "node:fs";
 import { test } from "node:test";
 import { compileGame, runGame } from "./wasi.js";
-import { LINE_MAX, SEED_MAX, boundSeed, decodeBytes, gameAddress, outcome, readAddress, screenOf } from "./terminal.js";
+import { LINE_MAX, SEED_MAX, boundSeed, columnsOf, decodeBytes, gameAddress, inputStart, outcome, readAddress, screenOf, seedTitle } from "./terminal.js";
 
 const { GRAVEMOOR_WASM, GRAVEMOOR_NATIVE, GRAVEMOOR_PAGE } = process.env;
 const module = await compileGame(readFileSync(GRAVEMOOR_WASM));
@@ -119,6 +119,28 @@ test("the screen echoes every typed line whole, as a terminal does", async () =>
   }
 });
 
+// The work of an Enter grows with what is new, not with the lines before:
+// however many blank lines came first, the game is handed the same few
+// bytes and writes what it writes for the whole input, and the screen still
+// echoes every line.
+test("a run is handed the same bytes however many blank lines came first", async () => {
+  const handed = new Set();
+  for (const blanks of [0, 1, 2, 1000, 65536]) {
+    for (const [typed, ended] of [["  Ann Lee\n", false], ["", false], ["", true], ["Bob", true]]) {
+      const whole = "\n".repeat(blanks) + typed;
+      const input = encoder.encode(whole);
+      const start = inputStart(input);
+      const run = await runGame(module, { args: ["gravemoor", "3"], input: input.subarray(start), inputEnded: ended });
+      if (blanks >= 2) handed.add(`${typed} ${ended} ${input.length - start}`);
+      if (run.status === null) continue; // waits, at its first screen
+      assert.deepEqual(run.stdout, native(["3"], whole).stdout, `${blanks} blank lines, then ${JSON.stringify(typed)}`);
+      assert.equal(Buffer.from(screenOf(run, input, start)).toString("latin1"), terminal("3", whole));
+    }
+  }
+  // Each input handed over at one length from 2 blank lines on.
+  assert.equal(handed.size, 4, [...handed].join(" | "));
+});
+
 test("a game's address carries all that was typed, and a link only so much", () => {
   const cases = [
     { seed: "42", input: "Ann\n", ended: false, address: "#seed=42&name=Ann" },
@@ -150,6 +172,21 @@ test("a game's address carries all that was typed, and a link only so much", () 
   const endless = { length: 2 ** 40, charCodeAt: (i) => (reads++, i % 3 ? 52 : 37) };
   assert.equal(decodeBytes(endless, 100).length, 101);
   assert.ok(reads <= 3 * 101, `${reads} characters read`);
+  // Only the first sixteen parameters are looked at, however many follow;
+  // `end` and `open` are flags, not keys with a value.
+  const many = "x=1&".repeat(200000);
+  assert.deepEqual([readAddress(`#${many}seed=5`).seed, readAddress(`#seed=5&${many}name=Ann`).input.length], [null, 0]);
+  assert.equal(readAddress(`#${"x&".repeat(15)}seed=5`).seed, "5");
+  assert.deepEqual([readAddress("#seed=7&name=Bob&end=0").ended, readAddress("#seed=7&name=Bob&open=1").input.length], [false, 4]);
+});
+
+test("titles and the field show text as a terminal does", () => {
+  // Control characters in caret notation; format characters (bidi ones
+  // first) and line and paragraph separators as a mark that names them.
+  assert.equal(seedTitle("\x001\x7f\u202e2\u200b\u2028"), "gravemoor: seed ^@1^?<U+202E>2<U+200B><U+2028>");
+  assert.equal(seedTitle(" "), `gravemoor: seed " "`);
+  // Two columns for a wide character, none for a combining one.
+  assert.deepEqual(["漢字", "😀", "e\u0301", "Zoë", "ｶﾀｶﾅ", "ＡＢ"].map(columnsOf), [4, 2, 1, 3, 4, 4]);
 });
 
 // How the page tells the fighter's fate, over a game that ends each way.

@@ -4,7 +4,7 @@
 // replaces GRAVEMOOR_WASM with the module in base64, which compiles while
 // the player reads: the page needs no file beside it and makes no request.
 import { compileGame, runGame } from "./wasi.js";
-import { LINE_MAX, NAME_MAX, boundSeed, capLines, concat, echoed, gameAddress, nameOf, outcome, readAddress, screenOf, seedTitle } from "./terminal.js";
+import { LINE_MAX, NAME_MAX, boundSeed, capLines, columnWidth, columnsOf, concat, echoed, gameAddress, inputStart, nameOf, outcome, readAddress, screenOf, seedTitle } from "./terminal.js";
 
 /* global GRAVEMOOR_WASM */
 const $ = (id) => document.getElementById(id);
@@ -120,19 +120,21 @@ function run(current) {
       } catch {
         return fault(broken);
       }
+      const start = inputStart(current.input);
       const ran = await runGame(module, {
         args: ["gravemoor", current.seed],
-        input: current.input,
+        input: current.input.subarray(start),
         inputEnded: current.ended,
       });
       if (current !== game) return;
       fault("");
-      if (ran.status !== null && echoed(ran, current.input) < current.input.length) {
+      const shownInput = echoed(ran, current.input, start);
+      if (ran.status !== null && shownInput < current.input.length) {
         // Lines past the end of the game (a link can carry them): dropped.
-        current.input = current.input.slice(0, echoed(ran, current.input));
+        current.input = current.input.slice(0, shownInput);
         current.ended = false;
       }
-      show(decoder.decode(screenOf(ran, current.input)));
+      show(decoder.decode(screenOf(ran, current.input, start)));
       remember(false);
       if (ran.status === null) wait();
       else finish(ran);
@@ -141,22 +143,20 @@ function run(current) {
       if (current !== game) return;
       // A trap in the module is a fault of ours, never a game's end: say so,
       // take back what was handed over and keep the queue alive for the
-      // next game. A line typed is put back in the field; a link's typing
-      // or a paste of several lines is not, and the message says so.
+      // next game. What was typed or pasted is put back in the field before
+      // what the field still holds (the rest of a paste), line breaks and
+      // all, but the Enter that handed it over; a link's typing is not, and
+      // the message says so.
       const { text, from, fromLink } = current.typed ?? { text: "", from: current.input.length };
       current.input = current.input.slice(0, from);
       current.ended = false;
       current.typed = null;
       remember(false);
-      const back = text.replace(/\n$/, "");
-      const single = text && !back.includes("\n");
-      line.value = single ? back : "";
+      line.value = line.value ? text + line.value : text.replace(/\n$/, "");
       placeCursor();
-      const what = single
+      const what = text
         ? "What you typed is back in the field: press Enter to try again, or start a new game."
-        : text
-          ? "The lines you handed over are not kept: type them again, or start a new game."
-          : `${fromLink ? "It was replaying this link's typing. " : ""}The game is back at its prompt: type a name and press Enter to try again, or start a new game.`;
+        : `${fromLink ? "It was replaying this link's typing. " : ""}The game is back at its prompt: type a name and press Enter to try again, or start a new game.`;
       fault(`Something went wrong inside the game and it stopped (${error.message}). ${what}`, true);
     });
   return runs;
@@ -169,10 +169,20 @@ function show(text) {
   else log.textContent = text;
   shown = text;
   // The field continues the last line, in the columns left of the 80.
-  const column = text.length - text.lastIndexOf("\n") - 1;
+  const column = columnsOf(text.slice(text.lastIndexOf("\n") + 1));
   columns = Math.max(1, 80 - column);
   line.style.width = column ? `${columns}ch` : "";
 }
+
+// The terminal scrolls sideways where 80 columns do not fit: then it takes
+// the focus itself (by its name, "The game"), so that a keyboard reaches
+// its hidden columns when the field is gone, after a game. The screen is
+// always 80 columns wide, so only the terminal's own size changes that,
+// and it is read after a layout the browser makes anyway, never forced.
+new ResizeObserver(() => {
+  if (terminal.scrollWidth > terminal.clientWidth) terminal.tabIndex = 0;
+  else terminal.removeAttribute("tabindex");
+}).observe(terminal);
 
 function say(words) {
   note.textContent = words;
@@ -232,48 +242,96 @@ function playFromAddress() {
   return newGame(seed ?? randomSeed(), { input, ended, notes });
 }
 
-line.addEventListener("keydown", (event) => {
-  if (line.readOnly) return;
-  if (event.key === "Enter") {
-    event.preventDefault();
+const ctrlD = (event) => (event.key === "d" || event.key === "D") && event.ctrlKey && !event.altKey && !event.metaKey;
+// The keys that the page gives a meaning of its own, in the field or
+// wherever the focus is after a selection (see below). An input method's
+// Enter, which ends its composition, is the input method's.
+function lineKey(event) {
+  if (event.isComposing || event.keyCode === 229) return false;
+  if (event.key === "Enter" && !event.ctrlKey && !event.altKey && !event.metaKey) {
     hand(`${line.value}\n`);
-  } else if ((event.key === "d" || event.key === "D") && event.ctrlKey && !event.altKey && !event.metaKey) {
-    event.preventDefault(); // not the browser's bookmark
+  } else if (ctrlD(event)) {
     // As on a terminal: after text it hands the text over, at an empty
-    // line it ends the input.
+    // line it ends the input. (Not the browser's bookmark.)
     hand(line.value, line.value === "");
-  }
-});
+  } else return false;
+  event.preventDefault();
+  return true;
+}
+line.addEventListener("keydown", (event) => line.readOnly || lineKey(event));
 // A paste is typing: each pasted line is entered as a line, and what
-// follows the last line break stays in the field, as on a terminal.
-line.addEventListener("paste", (event) => {
+// follows the last line break stays in the field, as on a terminal. In the
+// field a paste without a line break is the browser's own.
+function paste(event, always) {
   const text = event.clipboardData?.getData("text/plain").replace(/\r\n?/g, "\n") ?? "";
-  if (line.readOnly || !text.includes("\n")) return;
+  if (!always && !text.includes("\n")) return;
   event.preventDefault();
   const whole = line.value.slice(0, line.selectionStart) + text + line.value.slice(line.selectionEnd);
   const last = whole.lastIndexOf("\n") + 1;
-  hand(whole.slice(0, last), false, whole.slice(last));
-});
+  if (last) hand(whole.slice(0, last), false, whole.slice(last));
+  else line.setRangeText(text, line.selectionStart, line.selectionEnd, "end");
+  placeCursor();
+}
+line.addEventListener("paste", (event) => line.readOnly || paste(event, false));
 // Selecting the terminal's text takes the focus from the field; the keys
-// typed next still go to the line (Ctrl-C still copies the selection).
+// typed next, and a paste, still go to the line, as if it had kept the
+// focus. Ctrl-C and every other key the browser gives a meaning (Tab, the
+// arrows that scroll, the shortcuts) are left to it.
+const elsewhere = (event) => line.hidden || line.readOnly || event.target === line || event.target.closest?.("input, button, a, textarea, select");
 document.addEventListener("keydown", (event) => {
-  if (line.hidden || line.readOnly || event.ctrlKey || event.metaKey || event.altKey) return;
-  if (event.target.closest?.("input, button, a, textarea, select")) return;
+  if (elsewhere(event) || event.metaKey || event.altKey) return;
+  if (event.ctrlKey && !ctrlD(event)) return;
   const character = [...event.key].length === 1;
-  if (!character && event.key !== "Enter") return;
-  event.preventDefault();
+  if (!character && !["Enter", "Backspace", "Delete"].includes(event.key) && !ctrlD(event)) return;
   line.focus({ preventScroll: true });
-  if (event.key === "Enter") hand(`${line.value}\n`);
-  else if (line.value.length + event.key.length <= line.maxLength) line.setRangeText(event.key, line.selectionStart, line.selectionEnd, "end");
+  if (lineKey(event)) return;
+  event.preventDefault();
+  let { selectionStart: from, selectionEnd: to } = line;
+  if (character) {
+    if (line.value.length - (to - from) + event.key.length <= line.maxLength) line.setRangeText(event.key, from, to, "end");
+  } else {
+    // One character, a surrogate pair whole, unless a part is selected.
+    const pair = (i) => /[\uDC00-\uDFFF]/.test(line.value[i] ?? "") && /[\uD800-\uDBFF]/.test(line.value[i - 1] ?? "");
+    if (from === to && event.key === "Backspace" && from > 0) from -= pair(from - 1) ? 2 : 1;
+    if (from === to && event.key === "Delete" && to < line.value.length) to += pair(to + 1) ? 2 : 1;
+    line.setRangeText("", from, to, "end");
+  }
   placeCursor();
 });
+document.addEventListener("paste", (event) => {
+  if (elsewhere(event)) return;
+  line.focus({ preventScroll: true });
+  paste(event, true);
+});
 // The field is as many rows high as its text takes, and the block cursor
-// follows the caret: one column a character, `columns` to a row.
+// follows the caret, both in a terminal's columns (two for a wide
+// character, which goes whole to the next row where it does not fit),
+// `columns` to a row.
 function placeCursor() {
-  const at = [...line.value.slice(0, line.selectionDirection === "backward" ? line.selectionStart : line.selectionEnd)].length;
-  line.style.height = `${(Math.floor([...line.value].length / columns) + 1) * 1.3}em`;
-  line.style.setProperty("--at", `${at % columns}ch`);
-  line.style.setProperty("--row", `${Math.floor(at / columns) * 1.3}em`);
+  const caret = line.selectionDirection === "backward" ? line.selectionStart : line.selectionEnd;
+  let row = 0;
+  let column = 0;
+  let at = null;
+  let i = 0;
+  for (const c of line.value) {
+    const width = columnWidth(c);
+    if (c === "\n" || column + width > columns) {
+      row++;
+      column = 0;
+    }
+    if (i === caret) at = { row, column, width: Math.max(1, width) };
+    if (c !== "\n") column += width;
+    i += c.length;
+  }
+  if (column >= columns) {
+    row++;
+    column = 0;
+  }
+  at ??= { row, column, width: 1 };
+  line.style.height = `${(row + 1) * 1.3}em`;
+  line.style.setProperty("--at", `${at.column}ch`);
+  line.style.setProperty("--row", `${at.row * 1.3}em`);
+  line.style.setProperty("--wide", `${at.width}ch`);
 }
 for (const type of ["input", "keyup", "click", "focus", "select"]) line.addEventListener(type, placeCursor);
 // A line break that comes in some other way (text dropped on the field)
@@ -295,7 +353,9 @@ $("random").addEventListener("click", () => newGame(randomSeed(), { push: true }
 again.addEventListener("click", () => newGame(randomSeed(), { push: true }));
 $("copy").addEventListener("click", () => {
   const done = () => (copied.textContent = "Link copied.");
+  // The link shown is cut; the one selected is whole, on the same line.
   const select = () => {
+    link.textContent = link.href;
     window.getSelection().selectAllChildren(link);
     copied.textContent = "The link is selected: copy it with Ctrl-C.";
   };

@@ -14,6 +14,9 @@ export const LINK_MAX = 65536;
 // it reads as, which plays the same game; 64 characters leave room for any
 // such number with blanks and words around it, in a title or a field.
 export const SEED_MAX = 64;
+// The most parameters of a link the page looks at: gameAddress writes
+// three, and a link of any number costs no more than this many.
+export const PARAMS_MAX = 16;
 // The most of a link's seed the page reads, in bytes: far more than any
 // seed typed in the field (SEED_MAX), and the decoding stops there.
 export const SEED_LINK_MAX = 4096;
@@ -68,13 +71,14 @@ export function nameOf(input) {
 
 // Bytes as a link writes them: letters, digits and -._~ as they are, all
 // else as %XX, so that any byte, a line break included, goes through.
+const ESCAPED = Array.from({ length: 256 }, (_, byte) => {
+  const c = String.fromCharCode(byte);
+  return /[A-Za-z0-9._~-]/.test(c) ? c : `%${byte.toString(16).toUpperCase().padStart(2, "0")}`;
+});
 export function encodeBytes(bytes) {
-  let out = "";
-  for (const byte of bytes) {
-    const c = String.fromCharCode(byte);
-    out += /[A-Za-z0-9._~-]/.test(c) ? c : `%${byte.toString(16).toUpperCase().padStart(2, "0")}`;
-  }
-  return out;
+  const out = new Array(bytes.length);
+  for (let i = 0; i < bytes.length; i++) out[i] = ESCAPED[bytes[i]];
+  return out.join("");
 }
 
 // The bytes of a link's `text`, %XX and + decoded, stopping once there are
@@ -82,7 +86,9 @@ export function encodeBytes(bytes) {
 // more of it than that. It reads `text` only through charCodeAt, at most
 // three characters a byte.
 export function decodeBytes(text, limit = Infinity) {
-  const out = [];
+  // At most three bytes a character (UTF-8 of one below U+10000; a pair
+  // makes four of two), and never more than limit and a character's bytes.
+  const out = new Bytes(Math.min(text.length * 3, limit + 4));
   const hex = (c) => (c >= 48 && c <= 57 ? c - 48 : c >= 65 && c <= 70 ? c - 55 : c >= 97 && c <= 102 ? c - 87 : NaN);
   for (let i = 0; i < text.length && out.length <= limit; i++) {
     const c = text.charCodeAt(i);
@@ -105,14 +111,28 @@ export function decodeBytes(text, limit = Infinity) {
       else out.push(0xf0 | (point >> 18), 0x80 | ((point >> 12) & 63), 0x80 | ((point >> 6) & 63), 0x80 | (point & 63));
     }
   }
-  return Uint8Array.from(out);
+  return out.bytes();
+}
+
+// Bytes pushed into a buffer of a known most.
+class Bytes {
+  constructor(most) {
+    this.buffer = new Uint8Array(most);
+    this.length = 0;
+  }
+  push(...bytes) {
+    for (const byte of bytes) this.buffer[this.length++] = byte;
+  }
+  bytes() {
+    return this.buffer.slice(0, this.length);
+  }
 }
 
 // Cuts each line of `bytes` to LINE_MAX bytes with its break, as a
 // terminal's line buffer does; `open` is the length of the line already
 // begun before `bytes`. A character is never cut in two.
 export function capLines(bytes, open = 0) {
-  const out = [];
+  const out = new Bytes(bytes.length);
   let start = 0;
   while (start < bytes.length) {
     let end = bytes.indexOf(10, start);
@@ -120,18 +140,25 @@ export function capLines(bytes, open = 0) {
     if (!lineBreak) end = bytes.length;
     let cut = Math.min(end, start + Math.max(0, LINE_MAX - 1 - open));
     while (cut < end && cut > start && (bytes[cut] & 0xc0) === 0x80) cut--;
-    out.push(...bytes.subarray(start, cut));
+    out.buffer.set(bytes.subarray(start, cut), out.length);
+    out.length += cut - start;
     if (lineBreak) out.push(10);
     start = end + 1;
     open = 0;
   }
-  return Uint8Array.from(out);
+  return out.bytes();
 }
 
 // A seed as a title shows it: quoted when blank, control characters in
-// caret notation (^@ for NUL), as a terminal echoes them.
+// caret notation (^@ for NUL), as a terminal echoes them, and the invisible
+// ones that reorder or break the text after them (format characters such as
+// U+202E, and the line and paragraph separators) as a mark that names them,
+// so that a seed cannot turn the rest of the tab's title around.
 export function seedTitle(seed) {
-  const shown = seed.replace(/[\x00-\x1f\x7f]/g, (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 64)}`).replace(/[\x80-\x9f]/g, "\uFFFD");
+  const shown = seed
+    .replace(/[\x00-\x1f\x7f]/g, (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 64)}`)
+    .replace(/[\x80-\x9f]/g, "\uFFFD")
+    .replace(/[\p{Cf}\p{Zl}\p{Zp}]/gu, (c) => `<U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}>`);
   return `gravemoor: seed ${seed.trim() ? shown : `"${shown}"`}`;
 }
 
@@ -150,16 +177,26 @@ export function gameAddress({ seed, input, ended }) {
 // Returns {seed, input, ended, notes}; seed is null when the address has
 // none, and notes says in words what was cut and why.
 export function readAddress(hash) {
+  // The first PARAMS_MAX parameters only, each found with indexOf: nothing
+  // of a value is copied but what its decoding reads, and no part past the
+  // last one read is looked at, however many a link has.
   const fields = new Map();
-  for (const part of hash.replace(/^#/, "").split("&")) {
-    const at = part.indexOf("=");
-    const key = at < 0 ? part : part.slice(0, at);
-    if (!fields.has(key)) fields.set(key, at < 0 ? "" : part.slice(at + 1));
+  const text = hash.startsWith("#") ? hash.slice(1) : hash;
+  for (let start = 0, count = 0; start <= text.length && count < PARAMS_MAX; count++) {
+    let end = text.indexOf("&", start);
+    if (end < 0) end = text.length;
+    const at = text.indexOf("=", start);
+    const valued = at >= 0 && at < end;
+    const key = text.slice(start, valued ? at : end);
+    // A value is kept as where it lies; a key of any length is no key of ours.
+    if (key.length <= 4 && !fields.has(key)) fields.set(key, valued ? { from: at + 1, to: end } : null);
+    start = end + 1;
   }
+  const value = (key) => (fields.get(key) ? new Slice(text, fields.get(key)) : "");
   const notes = [];
   let seed = null;
   if (fields.has("seed")) {
-    const bytes = decodeBytes(fields.get("seed"), SEED_LINK_MAX);
+    const bytes = decodeBytes(value("seed"), SEED_LINK_MAX);
     seed = new TextDecoder().decode(bytes.subarray(0, SEED_LINK_MAX)).replace(/\uFFFD$/, "");
     const cut = bytes.length > SEED_LINK_MAX;
     if (cut || seed.length > SEED_MAX) {
@@ -175,9 +212,11 @@ export function readAddress(hash) {
   let input = new Uint8Array(0);
   let ended = false;
   if (fields.has("name")) {
-    const name = decodeBytes(fields.get("name"), LINK_MAX);
-    ended = fields.has("end");
-    const open = !ended && fields.has("open");
+    const name = decodeBytes(value("name"), LINK_MAX);
+    // `end` and `open` are flags: with a value (`end=0`) they are other
+    // parameters, not these.
+    ended = fields.has("end") && fields.get("end") === null;
+    const open = !ended && fields.has("open") && fields.get("open") === null;
     input = ended || open ? name : concat(name, [10]);
     const capped = capLines(input);
     if (input.length > LINK_MAX || capped.length < input.length) {
@@ -191,6 +230,18 @@ export function readAddress(hash) {
   return { seed, input, ended, notes };
 }
 
+// Part of a string, read as decodeBytes reads one, without copying it.
+class Slice {
+  constructor(text, { from, to }) {
+    this.text = text;
+    this.from = from;
+    this.length = to - from;
+  }
+  charCodeAt(i) {
+    return i < this.length ? this.text.charCodeAt(this.from + i) : NaN;
+  }
+}
+
 export function concat(a, b) {
   const both = new Uint8Array(a.length + b.length);
   both.set(a);
@@ -198,16 +249,32 @@ export function concat(a, b) {
   return both;
 }
 
-// The terminal's screen after a run of the game on `input`: the game's
-// output with each typed line echoed whole, line break and all, where the
-// game was when it read the first byte of that line; a terminal echoes a
-// line as it is typed, and here each is typed while the game waits for it.
-// Lines the game never reached are not on the screen. `run` is runGame's
-// result, whose reads say where each piece of input was read.
-export function screenOf({ stdout, reads }, input) {
+// Where the game's input starts: the blank lines before the name change
+// nothing the game writes (it writes nothing while it reads, and skips
+// them), so a run is handed only the last of them and what follows. Every
+// Enter then hands the game a few lines, however many blank lines came
+// first, and the blank lines handed over before are not handed again.
+export function inputStart(input) {
+  let first = 0;
+  while (first < input.length && isSpace(input[first])) first++;
+  // (A typed array's lastIndexOf counts a negative start from the end.)
+  const lineStart = (i) => (i < 0 ? 0 : input.lastIndexOf(10, i) + 1);
+  const line = lineStart(first - 1);
+  return line === 0 ? 0 : lineStart(line - 2);
+}
+
+// The terminal's screen after a run of the game on `input` from `start`
+// (see inputStart): the game's output with each typed line echoed whole,
+// line break and all, where the game was when it read the first byte of
+// that line; a terminal echoes a line as it is typed, and here each is typed
+// while the game waits for it. The lines before `start` are echoed with the
+// first line read. Lines the game never reached are not on the screen.
+// `run` is runGame's result, whose reads say where each piece of input was
+// read. The parts are collected, then copied once into one buffer.
+export function screenOf({ stdout, reads }, input, start = 0) {
   const parts = [];
   let from = 0; // output shown so far
-  let offset = 0; // input read so far
+  let offset = start; // input read so far
   let echoed = 0; // input echoed so far
   for (const { at, bytes } of reads) {
     if (offset + bytes.length > echoed) {
@@ -220,16 +287,52 @@ export function screenOf({ stdout, reads }, input) {
     offset += bytes.length;
   }
   parts.push(stdout.subarray(from));
-  return parts.reduce((screen, part) => concat(screen, part), new Uint8Array(0));
+  const screen = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    screen.set(part, at);
+    at += part.length;
+  }
+  return screen;
 }
 
 // How much of `input` is on the screen: every line that the game's reads
 // reached, whole (the game may stop reading within a line).
-export function echoed({ reads }, input) {
+export function echoed({ reads }, input, start = 0) {
   const read = reads.reduce((sum, { bytes }) => sum + bytes.length, 0);
   if (read === 0) return 0;
-  const end = input.indexOf(10, read - 1);
+  const end = input.indexOf(10, start + read - 1);
   return end < 0 ? input.length : end + 1;
+}
+
+// The columns a terminal gives `text`: two for a wide character (East
+// Asian wide and fullwidth forms, emoji shown as pictures), none for one
+// that combines with the character before it or is invisible, one for any
+// other.
+export function columnsOf(text) {
+  let columns = 0;
+  for (const c of text) columns += columnWidth(c);
+  return columns;
+}
+
+const ZERO_WIDTH = /^[\p{Mn}\p{Me}\p{Cf}]$/u;
+const WIDE = /^\p{Emoji_Presentation}$/u;
+// The wide ranges of the Unicode East Asian Width property (W and F), as
+// terminals' wcwidth tables group them.
+const WIDE_RANGES = [
+  [0x1100, 0x115f], [0x231a, 0x231b], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3041, 0x33ff],
+  [0x3400, 0x4dbf], [0x4e00, 0x9fff], [0xa000, 0xa4cf], [0xa960, 0xa97f], [0xac00, 0xd7a3],
+  [0xf900, 0xfaff], [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
+  [0x16fe0, 0x18aff], [0x1b000, 0x1b2ff], [0x1f300, 0x1f64f], [0x1f900, 0x1f9ff],
+  [0x20000, 0x2fffd], [0x30000, 0x3fffd],
+];
+
+export function columnWidth(c) {
+  const point = c.codePointAt(0);
+  if (point < 0x300) return 1;
+  if (ZERO_WIDTH.test(c)) return 0;
+  if (WIDE.test(c) || WIDE_RANGES.some(([low, high]) => point >= low && point <= high)) return 2;
+  return 1;
 }
 
 // The end of a game in a player's words, from the game's own text.

@@ -22,6 +22,8 @@
 #include <cwchar>
 #include <string>
 
+#include "../packaging/windows/command_line.hpp"
+
 namespace {
 
 std::wstring decode_escapes(const wchar_t* text) {
@@ -41,24 +43,6 @@ std::wstring decode_escapes(const wchar_t* text) {
     decoded += *text;
   }
   return decoded;
-}
-
-// The word quoted so that the C runtime's reading of the command line gives
-// it back as it is: backslashes are doubled only before a quote.
-void append_quoted(std::wstring& line, const std::wstring& word) {
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
 }
 
 // A pipe into the program (`program_reads`) or out of it, of 64 bytes, so

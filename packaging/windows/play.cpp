@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "command_line.hpp"
+
 namespace {
 
 void write_text(DWORD which, const std::string& text) {
@@ -56,25 +58,6 @@ std::wstring read_line(HANDLE input) {
   if (!line.empty() && line.back() == L'\n') line.pop_back();
   if (!line.empty() && line.back() == L'\r') line.pop_back();
   return line;
-}
-
-// `word` as one argument that the C runtime reads back as it is: in quotes,
-// a quote inside as \", and backslashes doubled only where a quote follows
-// them (the closing one included).
-void append_quoted(std::wstring& line, const std::wstring& word) {
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
 }
 
 // Waits for a key as the window's last word; from a pipe or a file, for a

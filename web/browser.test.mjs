@@ -47,7 +47,15 @@ function terminalScreen(seed, typed) {
 }
 
 const screen = (tab) => tab.run(() => document.getElementById("log").textContent);
-const ended = (tab) => tab.waitFor(() => !document.getElementById("result").hidden);
+// A game has ended once its result shows and the terminal's focusability
+// has caught up with its overflow, which the page learns only after the
+// browser's next layout.
+const ended = (tab) =>
+  tab.waitFor(() => {
+    const terminal = document.getElementById("terminal");
+    const settled = (terminal.tabIndex === 0) === (terminal.scrollWidth > terminal.clientWidth);
+    return !document.getElementById("result").hidden && settled;
+  });
 // The page's state where a player looks: the focus, the address, the field,
 // the fault, the note and the result.
 const state = (tab) =>

@@ -19,9 +19,9 @@
 # build ID, ABI tag and processor features), and in a Windows executable's
 # .rdata, where strip cannot reach, the compiler's name and version for
 # each object of the program and its runtime. A Windows executable takes
-# SOURCE_DATE_EPOCH as its time of linking; every entry has that one time, a fixed mode and, in the
-# tarball, owner and group 0, in name order; gzip -n stores no time and no
-# name, and zip -X no owner or extra times.
+# SOURCE_DATE_EPOCH as its time of linking; every entry has that one time,
+# a fixed mode and, in the tarball, owner and group 0, in name order;
+# gzip -n stores no time and no name, and zip -X no owner or extra times.
 cmake_minimum_required(VERSION 3.25)
 foreach(required FORMAT NAME PROGRAMS STRIP SOURCE_DATE_EPOCH OUTPUT)
   if(NOT ${required})

@@ -315,6 +315,18 @@ test("links are bounded: a line, a link's typing and a seed; the link shown is c
   });
   assert.equal(shown.text.length, 200);
   assert.ok(shown.text.endsWith("…") && shown.high <= shown.line * 1.5, JSON.stringify(shown));
+  // However the page lays out many lines, each blank line takes one line's
+  // height, whether the browser has laid it out yet or not.
+  const height = (tab) => tab.run(() => document.getElementById("screen").getBoundingClientRect().height);
+  const heights = [await height(blanks)];
+  for (const lines of [10, 500]) {
+    const tab = await replays(`#seed=1&name=${"%0A".repeat(lines)}Ann`, "1", `${"\n".repeat(lines)}Ann\n`);
+    heights.push(await height(tab));
+    await tab.close();
+  }
+  const perLine = (heights[2] - heights[1]) / 490;
+  const tall = heights[0] - heights[1];
+  assert.ok(Math.abs(tall - 4190 * perLine) < 1, `4,190 more blank lines take ${tall} px, ${perLine} px a line`);
   // Copy link where the clipboard refuses, and where there is none (plain
   // http): the whole link is selected, for Ctrl-C.
   for (const clipboard of ["refuses", "missing"]) {

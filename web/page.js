@@ -162,11 +162,53 @@ function run(current) {
   return runs;
 }
 
+// The terminal's lines go on in blocks of BLOCK_LINES whole lines, each
+// laid out only while it is near the view (content-visibility in
+// style.css), so that a link or a paste of many thousands of lines costs
+// the layout of a screenful, not of all of them. What is fewer lines than
+// a block stays text.
+const BLOCK_LINES = 1024;
+
+// Where `count` line breaks after `from` end, or -1 if there are fewer.
+function pastLines(text, from, count) {
+  let at = from;
+  for (let n = 0; n < count; n++) {
+    at = text.indexOf("\n", at) + 1;
+    if (!at) return -1;
+  }
+  return at;
+}
+
+// The first block is laid out whole once, and its height is the one taken
+// by every block not yet laid out: an engine that rounds each line's
+// height (WebKit) would otherwise see the page's length change as it
+// scrolls back.
+function measureBlock(block) {
+  block.style.contentVisibility = "visible";
+  const em = block.getBoundingClientRect().height / parseFloat(getComputedStyle(block).fontSize);
+  block.style.contentVisibility = "";
+  log.style.setProperty("--block", `${em}em`);
+}
+
 // Shows `text` on the terminal, appending only what is new, so that the
 // live log announces each line once.
 function show(text) {
-  if (text.startsWith(shown) && log.textContent === shown) log.append(text.slice(shown.length));
-  else log.textContent = text;
+  if (!text.startsWith(shown) || log.textContent !== shown) {
+    log.textContent = "";
+    shown = "";
+  }
+  // A block begins where a line does: the rest of the last line shown
+  // goes on as text.
+  let at = shown.length;
+  if (shown && !shown.endsWith("\n")) at = text.indexOf("\n", at) + 1 || text.length;
+  if (at > shown.length) log.append(text.slice(shown.length, at));
+  for (let end; (end = pastLines(text, at, BLOCK_LINES)) > 0; at = end) {
+    const block = document.createElement("div");
+    block.textContent = text.slice(at, end);
+    log.append(block);
+    if (!log.style.getPropertyValue("--block")) measureBlock(block);
+  }
+  if (at < text.length) log.append(text.slice(at));
   shown = text;
   // The field continues the last line, in the columns left of the 80.
   const column = columnsOf(text.slice(text.lastIndexOf("\n") + 1));

@@ -132,6 +132,15 @@ class Bytes {
 // terminal's line buffer does; `open` is the length of the line already
 // begun before `bytes`. A character is never cut in two.
 export function capLines(bytes, open = 0) {
+  // Mostly no line is too long, and then the bytes are kept as they are:
+  // one pass over them, and nothing copied.
+  let length = open;
+  let fits = true;
+  for (let i = 0; i < bytes.length && fits; i++) {
+    length = bytes[i] === 10 ? 0 : length + 1;
+    fits = length < LINE_MAX;
+  }
+  if (fits) return bytes;
   const out = new Bytes(bytes.length);
   let start = 0;
   while (start < bytes.length) {

@@ -9,7 +9,8 @@
 //   engine has it, else the first contentful paint) against the first
 //   contentful paint of a blank page of the same size;
 // - link: the page given a link with a 1 MiB name, until the game's end is
-//   on screen, against the blank page given the same address;
+//   shown and the next frame drawn, against the blank page given the same
+//   address;
 // - blanks: a link of 65,532 line breaks then a name, all the 65,536 bytes
 //   of typing a link holds, likewise;
 // - paste: from a paste of 64 KiB of line breaks at the prompt until the
@@ -70,11 +71,13 @@ const when = (tab, what) =>
           return paste();
         }
         const poll = () => {
+          if (what === "end") {
+            if (!performance.getEntriesByName("gravemoor-end").length) return setTimeout(poll, 10);
+            return requestAnimationFrame(() => setTimeout(() => done(["the game's end, the next frame drawn", performance.now()])));
+          }
           const fcp = performance.getEntriesByName("first-contentful-paint")[0]?.startTime;
-          const end = performance.getEntriesByName("gravemoor-end")[0]?.startTime;
-          const value = what === "end" ? end : fcp;
-          if (value === undefined) return setTimeout(poll, 10);
-          done([what === "end" ? "the game's end" : "first contentful paint", value]);
+          if (fcp === undefined) return setTimeout(poll, 10);
+          done(["first contentful paint", fcp]);
         };
         if (what !== "prompt" || !PerformanceObserver.supportedEntryTypes.includes("element")) return poll();
         new PerformanceObserver((list) => {

@@ -201,11 +201,15 @@ export function readAddress(hash) {
     if (key.length <= 4 && !fields.has(key)) fields.set(key, valued ? { from: at + 1, to: end } : null);
     start = end + 1;
   }
-  const value = (key) => (fields.get(key) ? new Slice(text, fields.get(key)) : "");
+  // As much of a value as decodeBytes can read of it for `limit` bytes.
+  const value = (key, limit) => {
+    const at = fields.get(key);
+    return at ? text.slice(at.from, Math.min(at.to, at.from + 3 * limit + 3)) : "";
+  };
   const notes = [];
   let seed = null;
   if (fields.has("seed")) {
-    const bytes = decodeBytes(value("seed"), SEED_LINK_MAX);
+    const bytes = decodeBytes(value("seed", SEED_LINK_MAX), SEED_LINK_MAX);
     seed = new TextDecoder().decode(bytes.subarray(0, SEED_LINK_MAX)).replace(/\uFFFD$/, "");
     const cut = bytes.length > SEED_LINK_MAX;
     if (cut || seed.length > SEED_MAX) {
@@ -221,7 +225,7 @@ export function readAddress(hash) {
   let input = new Uint8Array(0);
   let ended = false;
   if (fields.has("name")) {
-    const name = decodeBytes(value("name"), LINK_MAX);
+    const name = decodeBytes(value("name", LINK_MAX), LINK_MAX);
     // `end` and `open` are flags: with a value (`end=0`) they are other
     // parameters, not these.
     ended = fields.has("end") && fields.get("end") === null;
@@ -237,18 +241,6 @@ export function readAddress(hash) {
     }
   }
   return { seed, input, ended, notes };
-}
-
-// Part of a string, read as decodeBytes reads one, without copying it.
-class Slice {
-  constructor(text, { from, to }) {
-    this.text = text;
-    this.from = from;
-    this.length = to - from;
-  }
-  charCodeAt(i) {
-    return i < this.length ? this.text.charCodeAt(this.from + i) : NaN;
-  }
 }
 
 export function concat(a, b) {
